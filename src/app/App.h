@@ -1,0 +1,67 @@
+#pragma once
+// The application object: program-wide events, the list of document windows, and the
+// commands that work without any document window.
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+
+class MainWindow;
+
+class App : public QApplication {
+    Q_OBJECT
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    static App* instance();
+
+    // --- events ---
+    void Event_Open();
+    void Event_Close();
+    bool Event_CancelClose();
+    bool Event_HandleAppleEvent() { return false; }
+    void Event_NewDocument();
+    void Event_OpenDocument(const QString& path);
+    void Event_Activate() {}
+    void Event_Deactivate() {}
+
+    void LoadPreferences();
+    void SavePreferences();
+    void Constructor() {}
+
+    // --- commands without a document ---
+    bool FileNew_Action();
+    bool FileOpen_Action();
+
+    // Quits after every changed window has had its say; false when the user cancelled.
+    bool requestQuit();
+    bool isQuitting() const { return m_quitting; }
+
+    // Document windows, front to back.
+    QList<MainWindow*> windows() const;
+    MainWindow* frontWindow() const;
+    // A new document window, registered and shown.
+    MainWindow* createDocumentWindow();
+    static QString untitledTitle(int openWindowCount);
+    static QString fileTitle(const QString& path);
+    void openIntoNewWindow(const QString& path);
+    void loadIntoWindow(MainWindow* w, const QString& path);
+
+    // Where the preferences live; tests point it elsewhere.
+    QString preferencesPath() const { return m_preferencesPath; }
+    void setPreferencesPath(const QString& p) { m_preferencesPath = p; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    void windowCreated(MainWindow* w);
+
+private:
+    void bringToFront(MainWindow* w);
+    void reportError(const QString& what);
+
+    QList<QPointer<MainWindow>> m_windows;  // front first
+    QString m_preferencesPath;
+    bool m_quitting = false;
+    bool m_inErrorReport = false;
+};

@@ -1,0 +1,2 @@
+#include "app/NativeHelpers.h"
+void KeyScript(qint64) {}

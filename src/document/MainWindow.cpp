@@ -1,0 +1,277 @@
+#include "document/MainWindow.h"
+
+#include "app/GlobalModule.h"
+#include "app/NativeHelpers.h"
+#include "document/MainTextArea.h"
+#include "platform/textview/TextView.h"
+#include "platform/desktop/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+MainWindow::SaveOperation& saveOperation()
+{
+    static MainWindow::SaveOperation op;
+    return op;
+}
+QHash<QString, MainWindow::Operation>& openSteps()
+{
+    static QHash<QString, MainWindow::Operation> steps;
+    return steps;
+}
+constexpr int kTitleStripHeight = 35;
+}
+
+void MainWindow::setSaveOperation(SaveOperation op) { saveOperation() = std::move(op); }
+void MainWindow::addOpenStep(const QString& name, Operation op) { openSteps().insert(name, std::move(op)); }
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"Inkwrite"_s);
+    resize(909, 700);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QWidget(central);
+    strip->setObjectName(u"TitleStrip"_s);
+    strip->setFixedHeight(kTitleStripHeight);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 0, 8, 0);
+    TabLeftCanvas = new QWidget(strip);
+    TabLeftCanvas->setObjectName(u"TabLeftCanvas"_s);
+    TabLeftCanvas->setAccessibleName(u"ツール"_s);
+    TabRightCanvas = new QWidget(strip);
+    TabRightCanvas->setObjectName(u"TabRightCanvas"_s);
+    auto* right = new QHBoxLayout(TabRightCanvas);
+    right->setContentsMargins(0, 0, 0, 0);
+    windowTitle = new QLabel(u"名称未設定"_s, TabRightCanvas);
+    windowTitle->setObjectName(u"windowTitle"_s);
+    windowTitle->setAccessibleName(u"書類名"_s);
+    right->addWidget(windowTitle);
+    row->addWidget(TabLeftCanvas);
+    row->addStretch(1);
+    row->addWidget(TabRightCanvas);
+    column->addWidget(strip);
+
+    MainTextArea = new class MainTextArea(central);
+    MainTextArea->setAccessibleName(u"本文"_s);
+    column->addWidget(MainTextArea, 1);
+    setCentralWidget(central);
+
+    OpenTimer = new QTimer(this);
+    OpenTimer->setInterval(2000);
+    OpenTimer->setSingleShot(true);
+    ClipBordTimer = new QTimer(this);
+    ClipBordTimer->setInterval(1000);
+    TextCountTimer = new QTimer(this);
+    TextCountTimer->setInterval(1000);
+    connect(ClipBordTimer, &QTimer::timeout, this, [this] { emit clipboardPollDue(this); });
+    connect(TextCountTimer, &QTimer::timeout, this, [this] { emit countersDue(this); });
+
+    TextView* view = textView();
+    connect(view, &TextView::textChanged, this, &MainWindow::MainTextArea_TextChange);
+    connect(view, &TextView::keyPressed, this, [this](QKeyEvent*) { MainTextArea_KeyDown(); });
+    connect(view, &TextView::selectionChanged, this, &MainWindow::MainTextArea_SelChange);
+
+    MainTextArea_Open();
+    Event_Open();
+    TextCountTimer->start();
+}
+
+MainWindow::~MainWindow()
+{
+    if (!m_closed)
+        emit closed(this);
+}
+
+TextView* MainWindow::textView() const { return MainTextArea->documentView(); }
+
+void MainWindow::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    windowTitle->setText(title);
+}
+
+void MainWindow::MainTextArea_Open()
+{
+    using namespace GlobalModule;
+    MainTextArea->applyTextSettings(sysFontName, sysFontSize, sysFontColor);
+    textCount = textView()->characterCount();
+}
+
+void MainWindow::Event_Open()
+{
+    TextView* view = textView();
+    setTitleWithFilename();
+    ShowRoler();
+    ShowFind();
+    view->setRichText(true);
+    view->setImportsGraphics(true);
+    view->setUsesFontPanel(true);
+    view->setAutomaticTextReplacementEnabled(true);
+    view->setAutomaticSpellingCorrectionEnabled(true);
+    SetSmart();
+    SetAuto();
+    view->setAllowsUndo(true);
+    view->setSelectedRange(0, 0);
+    SetFont();
+    setAcceptDrops(true);
+    zoom(GlobalModule::zoomValue);
+    view->setAllowsDocumentBackgroundColorChange(true);
+    KeyScript(1);
+}
+
+void MainWindow::MainTextArea_TextChange()
+{
+    // Any change of the content counts: a short paste or note must not be closed without a question.
+    textChangFlag = true;
+}
+
+void MainWindow::MainTextArea_KeyDown()
+{
+    if (KeyDownCount > 10)
+        textChangFlag = true;
+    KeyDownCount += 1;
+}
+
+void MainWindow::MainTextArea_SelChange()
+{
+    // Deliberately nothing: recolouring the selection here would destroy the user's colours,
+    // and selecting text is no change of the document.
+}
+
+void MainWindow::Event_Activate()
+{
+    emit activated(this);
+    KeyScript(1);
+    ClipBordTimer->start();
+}
+
+void MainWindow::Event_Deactivate()
+{
+    ClipBordTimer->stop();
+    emit deactivated(this);
+}
+
+bool MainWindow::Event_CancelClose(bool)
+{
+    if (!textChangFlag)
+        return false;
+    Dialogs::Message m;
+    m.parent = this;
+    m.sheet = true;
+    m.icon = QMessageBox::Warning;
+    m.text = u"アプリを閉じる前に、変更した書類を保存しますか？"_s;
+    m.informativeText = u"保存しない場合は、変更した部分は破棄されます。 "_s;
+    m.actionButton = u"保存"_s;
+    m.alternateButton = u"保存しない"_s;
+    m.cancelButton = true;
+    switch (Dialogs::message(m)) {
+    case Dialogs::Answer::Action:
+        // A cancelled or failed save keeps the window and its text.
+        if (!SaveFile())
+            return true;
+        textChangFlag = false;
+        return false;
+    case Dialogs::Answer::Alternate:
+        return false;
+    case Dialogs::Answer::Cancel:
+        return true;
+    }
+    return true;
+}
+
+void MainWindow::Event_Close()
+{
+    m_closed = true;
+    ClipBordTimer->stop();
+    TextCountTimer->stop();
+    emit closed(this);
+}
+
+void MainWindow::setTitleWithFilename()
+{
+    setWindowFilePath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+bool MainWindow::FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool MainWindow::SaveFile()
+{
+    if (!saveOperation())
+        return false;
+    return saveOperation()(this);
+}
+
+void MainWindow::runStep(const QString& name)
+{
+    const auto it = openSteps().constFind(name);
+    if (it != openSteps().constEnd() && *it)
+        (*it)(this);
+}
+
+void MainWindow::ShowRoler() { runStep(u"ShowRoler"_s); }
+void MainWindow::ShowFind() { runStep(u"ShowFind"_s); }
+void MainWindow::SetFont() { runStep(u"SetFont"_s); }
+
+void MainWindow::SetSmart()
+{
+    // Toggles the substitution group; from its initial "on" state the first call turns it off.
+    SmartFlag = !SmartFlag;
+    textView()->setAutomaticTextReplacementEnabled(SmartFlag);
+    runStep(u"SetSmart"_s);
+}
+
+void MainWindow::SetAuto()
+{
+    AutoFlag = !AutoFlag;
+    textView()->setAutomaticSpellingCorrectionEnabled(AutoFlag);
+    runStep(u"SetAuto"_s);
+}
+
+void MainWindow::zoom(double value)
+{
+    textView()->setMagnification(value);
+    runStep(u"zoom"_s);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (Event_CancelClose(false)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Event_Close();
+}
+
+bool MainWindow::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        Event_Activate();
+        break;
+    case QEvent::WindowDeactivate:
+        Event_Deactivate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}

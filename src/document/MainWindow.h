@@ -1,0 +1,97 @@
+#pragma once
+// The document window: one per open document.
+#include <QMainWindow>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <functional>
+
+class MainTextArea;
+class QLabel;
+class TextView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // --- per-document state ---
+    QString currentDocument;        // file the text was loaded from; empty for none
+    bool textChangFlag = false;
+    qint64 textCount = 0;
+    qint64 KeyDownCount = 0;
+    qint64 itemIndex = 0;
+    QPixmap WindowBack, WindowMask;
+    QColor WindowMaskColor = QColor(0xFF, 0xFF, 0xFF);
+    qint64 XX = 0, YY = 0, windowclick = 0;
+    bool ShowRolerFlag = false;
+    bool InspectorBarFlag = true;
+    bool OrientationFlag = false;
+    bool AutoFlag = true;
+    bool SmartFlag = true;
+    qint64 selectFontNo = 0;
+    bool TranspearentFlag = false;
+    qint64 zoomMenuIndex = 0;
+    qint64 ColorMenuIndex = 0;
+
+    // --- controls ---
+    class MainTextArea* MainTextArea;
+    QLabel* windowTitle;            // repeats the title inside the window
+    QWidget* TabLeftCanvas;         // tool icons
+    QWidget* TabRightCanvas;        // title label and counters
+    QTimer* OpenTimer;
+    QTimer* ClipBordTimer;
+    QTimer* TextCountTimer;
+
+    TextView* textView() const;
+
+    // Sets the window title and the title label together.
+    void setTitle(const QString& title);
+    QString title() const { return windowTitle->text(); }
+
+    // --- events ---
+    void MainTextArea_Open();
+    void Event_Open();
+    void MainTextArea_TextChange();
+    void MainTextArea_KeyDown();
+    void MainTextArea_SelChange();
+    void Event_Activate();
+    void Event_Deactivate();
+    // True cancels the close.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+
+    // --- operations ---
+    void setTitleWithFilename();
+    bool FileClose_Action();
+    // Runs the save operation; answers whether the document was written.
+    bool SaveFile();
+    void ShowRoler();
+    void ShowFind();
+    void SetSmart();
+    void SetAuto();
+    void SetFont();
+    void zoom(double value);
+
+    // Later features plug their steps in here; each runs with the window.
+    using Operation = std::function<void(MainWindow*)>;
+    using SaveOperation = std::function<bool(MainWindow*)>;
+    static void setSaveOperation(SaveOperation op);
+    static void addOpenStep(const QString& name, Operation op);  // ShowRoler, ShowFind, SetFont …
+
+signals:
+    void activated(MainWindow* w);
+    void deactivated(MainWindow* w);
+    void closed(MainWindow* w);
+    void clipboardPollDue(MainWindow* w);
+    void countersDue(MainWindow* w);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void runStep(const QString& name);
+    bool m_closed = false;
+};
