@@ -7,6 +7,7 @@
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/desktop/TerminationSignal.h"
 #include "platform/textview/FontSubstitution.h"
 #include "platform/textview/TextView.h"
 
@@ -44,6 +45,8 @@ App::App(int& argc, char** argv)
         if (!requestQuit())
             sm.cancel();
     });
+    auto* term = new TerminationSignal(this);
+    connect(term, &TerminationSignal::requested, this, [this] { requestQuit(); });
     Constructor();
 }
 

@@ -16,6 +16,11 @@ void Startup::begin(App& app, const QStringList& files)
         quit->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(quit, &QAction::triggered, &app, [&app] { app.requestQuit(); });
         w->addAction(quit);
+        auto* close = new QAction(QStringLiteral("閉じる"), w);
+        close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+        close->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(close, &QAction::triggered, w, [w] { w->FileClose_Action(); });
+        w->addAction(close);
     });
 
     QStringList paths;

@@ -1,0 +1,56 @@
+# Shared by the end-to-end scripts: a private X server, HOME and runtime folder.
+# Usage: source xsession.sh; start_x; ... ; stop_x (also on exit).
+set -euo pipefail
+
+WORK=$(mktemp -d /tmp/inkwrite-e2e.XXXXXX)
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+XPID=""
+APID=""
+
+start_x() {
+  exec 7<> "$WORK/displayfd"
+  Xvfb -displayfd 7 -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XPID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/displayfd" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+  export QT_QPA_PLATFORM=xcb
+}
+
+stop_x() {
+  [ -n "$APID" ] && kill -9 "$APID" 2>/dev/null || true
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap stop_x EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
+
+# wait_window NAME [TIMEOUT_S] -> prints the window id of a visible window with that exact name
+wait_window() {
+  local name="$1" t="${2:-10}" id
+  for _ in $(seq $((t * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_gone NAME [TIMEOUT_S]
+wait_gone() {
+  local name="$1" t="${2:-10}"
+  for _ in $(seq $((t * 10))); do
+    xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Without a window manager nothing activates windows: focus them as a user's click would.
+focus() { xdotool windowfocus --sync "$1"; sleep 0.2; }
