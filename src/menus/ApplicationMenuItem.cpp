@@ -1,0 +1,3 @@
+#include "menus/ApplicationMenuItem.h"
+
+QString ApplicationMenuItem::className() const { return QStringLiteral("ApplicationMenuItem"); }
