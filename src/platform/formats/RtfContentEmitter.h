@@ -1,0 +1,30 @@
+#pragma once
+// Puts collected RTF content (paragraphs, tables) into a QTextDocument through
+// a cursor. Lays out table grids from the rows' cell boundaries.
+
+#include "RtfContent.h"
+
+#include <QHash>
+#include <QTextCursor>
+
+class QTextDocument;
+class QTextList;
+
+class RtfContentEmitter
+{
+public:
+    RtfContentEmitter(QTextDocument *doc, const RtfFormatTables &formats);
+
+    // 'fresh' is true while the cursor stands in an empty block that no
+    // paragraph has claimed yet (the document's first block, a new cell, the
+    // block after a table); a paragraph then takes that block.
+    void paragraph(QTextCursor &cursor, bool &fresh, const RtfParagraphItem &p);
+    void table(QTextCursor &cursor, bool &fresh, const RtfTableItem &t);
+
+private:
+    void content(QTextCursor &cursor, bool &fresh, const std::vector<RtfContentItem> &items);
+
+    QTextDocument *m_doc;
+    const RtfFormatTables &m_formats;
+    QHash<int, QTextList *> m_lists;
+};
