@@ -6,7 +6,9 @@
 #include "menus/MenuDispatcher.h"
 #include "menus/QuitMenuItem.h"
 #include "menus/SubMenuItem.h"
+#include "presentation/Pictures.h"
 
+#include <QHash>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -21,6 +23,26 @@ std::unique_ptr<MenuItem> makeItem(const char* itemClass, const QString& name)
     if (cls == QLatin1String("QuitMenuItem")) return std::make_unique<QuitMenuItem>(name);
     return std::make_unique<MenuItem>(name);
 }
+// The pictures the menu tables name as icons.
+QIcon pictureIcon(const QString& name)
+{
+    static const QHash<QString, QPixmap (*)()> pictures{
+        {"Black", Pictures::Black},     {"Red", Pictures::Red},       {"Green", Pictures::Green},
+        {"Blue", Pictures::Blue},       {"Cyan", Pictures::Cyan},     {"Magenta", Pictures::Magenta},
+        {"Yellow", Pictures::Yellow},   {"lightblue", Pictures::lightblue}, {"Purple", Pictures::Purple},
+        {"Brown", Pictures::Brown},     {"Orange", Pictures::Orange}, {"Gray", Pictures::Gray},
+        {"LightGray", Pictures::LightGray}, {"Other", Pictures::Other}, {"Back", Pictures::Back},
+        {"WhiteB", Pictures::WhiteB},   {"LightGrayB", Pictures::LightGrayB}, {"GrayB", Pictures::GrayB},
+        {"YellowB", Pictures::YellowB}, {"GreenB", Pictures::GreenB}, {"BlueB", Pictures::BlueB},
+        {"RedB", Pictures::RedB},       {"BlackB", Pictures::BlackB},
+    };
+    const auto accessor = pictures.value(name);
+    if (!accessor)
+        return QIcon();
+    const QPixmap pixmap = accessor();
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
 }  // namespace
 
 MainMenuBar* MainMenuBar::instance()
@@ -34,6 +56,7 @@ MainMenuBar::MainMenuBar() : MenuItem(QStringLiteral("MainMenuBar"))
 {
     setMenu(true);
     build();
+    setIconProvider(pictureIcon);
 }
 
 QString MainMenuBar::className() const { return QStringLiteral("MenuBar"); }

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -96,6 +98,18 @@ void TestMenuBar::treeMatchesTables()
     const MenuItem* heading = bar->find(QStringLiteral("FontMenu"))->itemAt(3);
     QCOMPARE(heading->name(), QStringLiteral("Separator1"));
     QVERIFY(!heading->isSeparator());
+    // Icons are the program's pictures, one per colour.
+    QSet<QByteArray> images;
+    bar->forEach([&](MenuItem* item) {
+        if (!item->iconName().isEmpty()) {
+            const QImage image = item->icon().pixmap(QSize(32, 32)).toImage();
+            if (image.isNull())
+                QTest::qFail(qPrintable("no picture for " + item->iconName()), __FILE__, __LINE__);
+            images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+        }
+        return true;
+    });
+    QCOMPARE(images.size(), 23);
     const MenuItem* clip = bar->child(QStringLiteral("ClipbordMenu"));
     QVERIFY(clip->isMenu());
     QCOMPARE(clip->count(), 0);
