@@ -300,6 +300,8 @@ void RtfDocumentBuilder::pushGroup()
         m_g.role = 2;
         m_styleBeingDefined = 0;
         m_styleIsChar = false;
+        m_styleBasedOn = -1;
+        m_styleWords.clear();
         m_textAccumulator.clear();
         m_g.chr = CharState();
         m_g.para = ParaState();
@@ -344,6 +346,9 @@ void RtfDocumentBuilder::popGroup()
                 s.para = ended.para;
                 s.para.style = m_styleBeingDefined;
                 s.character = m_styleIsChar;
+                s.basedOn = m_styleBasedOn;
+                s.words = std::move(m_styleWords);
+                m_styleWords.clear();
                 static const QRegularExpression heading(QStringLiteral("^(?:heading|見出し)\\s*([1-9])$"),
                                                         QRegularExpression::CaseInsensitiveOption);
                 const auto m = heading.match(s.name);
@@ -359,6 +364,10 @@ void RtfDocumentBuilder::popGroup()
     if (ended.role != 1)
         return;
     switch (ended.dest) {
+    case Dest::StyleSheet:
+        if (m_g.dest != Dest::StyleSheet)
+            resolveStyles();
+        break;
     case Dest::Pn: {
         m_g.para.pnKind = ended.para.pnKind;
         m_g.para.pnLevel = ended.para.pnLevel;
@@ -595,13 +604,77 @@ void RtfDocumentBuilder::controlWord(const RtfToken &t)
         pictProperty(e->id, t);
         return;
     }
-    if (listProperty(e->id, t))
+    if (m_g.dest == Dest::StyleSheet) {
+        if (e->id == RtfWord::SBasedOn) {
+            m_styleBasedOn = paramOr(t, -1);
+            return;
+        }
+        if (e->id != RtfWord::S && e->id != RtfWord::Cs && m_styleWords.size() < 512)
+            m_styleWords.push_back(StyleWord{ e->id, t.hasParam, t.param });
+    }
+    dispatchProperty(e->id, t);
+}
+
+void RtfDocumentBuilder::dispatchProperty(RtfWord id, const RtfToken &t)
+{
+    if (listProperty(id, t))
         return;
-    if (tableProperty(e->id, t))
+    if (tableProperty(id, t))
         return;
-    if (paraProperty(e->id, t))
+    if (paraProperty(id, t))
         return;
-    charProperty(e->id, t);
+    charProperty(id, t);
+}
+
+void RtfDocumentBuilder::resolveStyles()
+{
+    const QList<int> keys = m_styles.keys();
+    for (int k : keys)
+        resolveStyle(k, 0);
+}
+
+void RtfDocumentBuilder::resolveStyle(int key, int depth)
+{
+    auto it = m_styles.find(key);
+    if (it == m_styles.end() || it->resolved)
+        return;
+    it->resolved = true; // also guards against cycles
+    Group g;
+    g.dest = Dest::Body;
+    int base = it->basedOn;
+    if (it->character && base >= 0)
+        base += 0x10000;
+    if (base >= 0 && base != key && depth < 16) {
+        resolveStyle(base, depth + 1);
+        auto b = m_styles.constFind(base);
+        if (b != m_styles.constEnd()) {
+            g.chr = b->chr;
+            g.para = b->para;
+        }
+    }
+    it = m_styles.find(key);
+    const std::vector<StyleWord> words = it->words;
+    const Group saved = m_g;
+    const int savedDefLevel = m_defLevel;
+    m_g = g;
+    for (const StyleWord &w : words) {
+        RtfToken t;
+        t.type = RtfToken::ControlWord;
+        t.hasParam = w.hasParam;
+        t.param = w.param;
+        // Table and list definitions do not belong to styles.
+        if (w.id == RtfWord::TRowD || w.id == RtfWord::CellX || w.id == RtfWord::Row || w.id == RtfWord::Cell)
+            continue;
+        dispatchProperty(w.id, t);
+    }
+    it = m_styles.find(key);
+    it->chr = m_g.chr;
+    const int style = it->para.style;
+    it->para = m_g.para;
+    it->para.style = style;
+    m_g = saved;
+    m_defLevel = savedDefLevel;
+    m_formatDirty = true;
 }
 
 void RtfDocumentBuilder::destination(RtfWord id, const RtfToken &t)
@@ -780,6 +853,20 @@ void RtfDocumentBuilder::charProperty(RtfWord id, const RtfToken &t)
             c.dbchFont = paramOr(t, 0);
         else
             c.font = paramOr(t, 0);
+        break;
+    case RtfWord::Afs:
+        if (!m_g.rtlch && m_g.runType == Dbch) {
+            const int hp = paramOr(t, 24);
+            c.dbchSize = hp > 0 ? std::min(hp, 3276) * 500 : -1;
+        }
+        break;
+    case RtfWord::Ab:
+        if (!m_g.rtlch && m_g.runType == Dbch)
+            c.dbchBold = toggleValue(t);
+        break;
+    case RtfWord::Ai:
+        if (!m_g.rtlch && m_g.runType == Dbch)
+            c.dbchItalic = toggleValue(t);
         break;
     case RtfWord::Loch: m_g.runType = Loch; m_g.rtlch = false; break;
     case RtfWord::Hich: m_g.runType = Hich; m_g.rtlch = false; break;
@@ -1268,15 +1355,22 @@ int RtfDocumentBuilder::effectiveFont(bool cjk) const
 int RtfDocumentBuilder::formatIndex(bool cjk)
 {
     if (m_formatDirty) {
-        CharState key = m_g.chr;
-        key.dbchFont = -1;
+        const CharState &c = m_g.chr;
+        CharState key = c;
+        key.dbchFont = key.dbchSize = key.dbchBold = key.dbchItalic = -1;
         key.font = effectiveFont(false);
         m_fmtLatin = charFormatFor(key);
-        const int cjkFont = effectiveFont(true);
-        m_splitCjk = cjkFont != key.font;
+        CharState cjk = key;
+        cjk.font = effectiveFont(true);
+        if (c.dbchSize >= 0)
+            cjk.sizeMilli = c.dbchSize;
+        if (c.dbchBold >= 0)
+            cjk.bold = c.dbchBold;
+        if (c.dbchItalic >= 0)
+            cjk.italic = c.dbchItalic;
+        m_splitCjk = !(cjk == key);
         if (m_splitCjk) {
-            key.font = cjkFont;
-            m_fmtCjk = charFormatFor(key);
+            m_fmtCjk = charFormatFor(cjk);
         } else {
             m_fmtCjk = m_fmtLatin;
         }

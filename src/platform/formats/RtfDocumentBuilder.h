@@ -33,6 +33,8 @@ public:
         int32_t fg = -1, bg = -1, highlight = 0, vert = 0, raise = 0, expndTw = 0;
         int32_t outline = 0, strokeWidth = 0, shadow = 0, caps = 0, scaps = 0, hidden = 0;
         int32_t emboss = 0, engrave = 0, scale = 100, kerning = 0, field = -1;
+        // Double-byte (CJK) text may have its own size, weight and slant (\dbch\afs \ab \ai); -1 = as the rest.
+        int32_t dbchSize = -1, dbchBold = -1, dbchItalic = -1;
         bool operator==(const CharState &) const = default;
     };
     struct ParaState {
@@ -69,13 +71,24 @@ private:
         int codePage = 0;
         bool nameDone = false;
     };
+    struct StyleWord {
+        RtfWord id;
+        bool hasParam;
+        int param;
+    };
     struct Style {
         QString name;
         CharState chr;
         ParaState para;
         bool character = false;
         int headingLevel = 0;
+        int basedOn = -1;
+        std::vector<StyleWord> words; // the entry's own control words, replayed over its base
+        bool resolved = false;
     };
+    void resolveStyles();
+    void resolveStyle(int key, int depth);
+    void dispatchProperty(RtfWord id, const RtfToken &t);
     struct ListLevelDef {
         int nfc = 0;
         int start = 1;
@@ -180,6 +193,8 @@ private:
     QHash<int, Style> m_styles;
     int m_styleBeingDefined = -1;
     bool m_styleIsChar = false;
+    int m_styleBasedOn = -1;
+    std::vector<StyleWord> m_styleWords;
     QString m_textAccumulator; // names, instructions, level text
     QHash<int, ListDef> m_lists;     // \listid -> list
     QHash<int, int> m_overrides;      // \ls -> \listid
