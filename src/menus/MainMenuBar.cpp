@@ -8,6 +8,7 @@
 #include "menus/SubMenuItem.h"
 #include "presentation/Pictures.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLayout>
 #include <QMainWindow>
@@ -57,6 +58,18 @@ MainMenuBar::MainMenuBar() : MenuItem(QStringLiteral("MainMenuBar"))
     setMenu(true);
     build();
     setIconProvider(pictureIcon);
+    // Model changes reach the views once per pass of the event loop, so a menu that is
+    // open while its entries are rebuilt (the clipboard history, every second) shows the
+    // new entries and its clicks reach live items.
+    MenuItem::setChangeListener([this] {
+        if (m_syncPending || !qApp)
+            return;
+        m_syncPending = true;
+        QMetaObject::invokeMethod(qApp, [this] {
+            m_syncPending = false;
+            syncViews();
+        }, Qt::QueuedConnection);
+    });
 }
 
 QString MainMenuBar::className() const { return QStringLiteral("MenuBar"); }

@@ -37,5 +37,6 @@ private:
     MenuItem* parentForPath(const char* path) const;
 
     std::function<QIcon(const QString&)> m_iconProvider;
+    bool m_syncPending = false;
     QList<QPointer<MenuBarView>> m_views;
 };

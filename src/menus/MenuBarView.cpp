@@ -80,7 +80,8 @@ QAction* MenuBarView::actionForChild(QWidget* container, MenuItem* item)
 void MenuBarView::apply(QAction* action, MenuItem* item)
 {
     action->setSeparator(item->isSeparator());
-    const QString text = shownCaption(item->caption());
+    // A separator with text would be drawn as a section heading showing "-".
+    const QString text = item->isSeparator() ? QString() : shownCaption(item->caption());
     if (action->text() != text)
         action->setText(text);
     if (QMenu* menu = action->menu())

@@ -12,7 +12,42 @@ QHash<quint64, MenuItem*>& registry()
     return items;
 }
 quint64 nextSerial = 1;
+std::function<void()>& listener()
+{
+    static std::function<void()> l;
+    return l;
+}
 }  // namespace
+
+void MenuItem::setChangeListener(std::function<void()> l) { listener() = std::move(l); }
+
+void MenuItem::changed()
+{
+    if (listener())
+        listener()();
+}
+
+void MenuItem::setCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    changed();
+}
+
+void MenuItem::setVisible(bool on)
+{
+    if (on == m_visible)
+        return;
+    m_visible = on;
+    changed();
+}
+
+void MenuItem::setIcon(const QIcon& icon)
+{
+    m_icon = icon;
+    changed();
+}
 
 MenuItem::MenuItem(const QString& name, const QString& caption)
     : m_name(name), m_caption(caption), m_serial(nextSerial++)
@@ -35,6 +70,7 @@ void MenuItem::setShortcut(const QString& notation)
 {
     m_shortcut = notation;
     m_keys = ShortcutNotation::toKeySequence(notation);
+    changed();
 }
 
 MenuItem* MenuItem::itemAt(int position) const
@@ -65,6 +101,7 @@ MenuItem* MenuItem::insert(int position, std::unique_ptr<MenuItem> child)
     MenuItem* raw = child.get();
     m_children.insert(m_children.begin() + position, std::move(child));
     m_menu = true;
+    changed();
     return raw;
 }
 
@@ -75,6 +112,7 @@ std::unique_ptr<MenuItem> MenuItem::take(int position)
     std::unique_ptr<MenuItem> child = std::move(m_children[size_t(position)]);
     m_children.erase(m_children.begin() + position);
     child->m_parent = nullptr;
+    changed();
     return child;
 }
 

@@ -33,7 +33,7 @@ public:
     qint64 index() const { return m_index; }
     void setIndex(qint64 index) { m_index = index; }
     QString caption() const { return m_caption; }
-    void setCaption(const QString& caption) { m_caption = caption; }
+    void setCaption(const QString& caption);
     bool isSeparator() const { return m_caption == QLatin1String("-"); }
 
     // Shortcut in the notation of the menu tables ("Cmd+Shift+S"); keySequence() is the
@@ -49,12 +49,12 @@ public:
     bool checked() const { return m_checked; }
     void setChecked(bool on) { m_checked = on; }
     bool visible() const { return m_visible; }
-    void setVisible(bool on) { m_visible = on; }
+    void setVisible(bool on);
 
     QString iconName() const { return m_iconName; }
     void setIconName(const QString& name) { m_iconName = name; }
     QIcon icon() const { return m_icon; }
-    void setIcon(const QIcon& icon) { m_icon = icon; }
+    void setIcon(const QIcon& icon);
 
     // Free value of the item (a path, a number, a text).
     QVariant tag() const { return m_tag; }
@@ -90,7 +90,14 @@ public:
     quint64 serial() const { return m_serial; }
     static MenuItem* fromSerial(quint64 serial);
 
+    // Told (once per change) when items are added or removed or change how they look, so
+    // views can follow while a menu is open. Enabled states and check marks are not
+    // reported: they change at each menu update, which refreshes the views itself.
+    static void setChangeListener(std::function<void()> listener);
+
 private:
+    static void changed();
+
     QString m_name;
     qint64 m_index = NoIndex;
     QString m_caption;

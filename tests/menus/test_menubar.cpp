@@ -274,19 +274,18 @@ void TestMenuBar::viewMirrorsModel()
     QCOMPARE(view->actionFor(saveAs)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(view->actionFor(speachOff)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
-    // Changes to the model show after a sync; an "&" in a caption stays text.
+    // The view follows the model by itself, also while the menu is open; an "&" in a
+    // caption stays text.
     MenuItem* clip = MainMenuBar::instance()->child(QStringLiteral("ClipbordMenu"));
     MenuItem* entry = clip->append(std::make_unique<MenuItem>(QString(), QStringLiteral("R&D")));
     entry->setChecked(true);
-    view->sync();
+    QTRY_VERIFY(view->actionFor(entry));
     QAction* shown = view->actionFor(entry);
-    QVERIFY(shown);
     QCOMPARE(shown->text(), QStringLiteral("R&&D"));
     QVERIFY(shown->isChecked());
     QCOMPARE(tops[4]->menu()->actions(), QList<QAction*>{shown});
     clip->clear();
-    view->sync();
-    QVERIFY(tops[4]->menu()->actions().isEmpty());
+    QTRY_VERIFY(tops[4]->menu()->actions().isEmpty());
     QVERIFY(!view->actionFor(entry));
 }
 
