@@ -344,13 +344,21 @@ private:
             d << QLatin1String("margin-top: ") + px(f.topMargin());
         if (f.bottomMargin() != 0)
             d << QLatin1String("margin-bottom: ") + px(f.bottomMargin());
-        const qreal left = f.leftMargin() + (inList ? 0 : f.indent() * m_doc->indentWidth());
+        qreal left = f.leftMargin() + (inList ? 0 : f.indent() * m_doc->indentWidth());
+        qreal firstLine = f.textIndent();
+        // A browser keeps a list marker where the item's box starts, so a
+        // hanging first line would run over it: the item starts where its
+        // first line does instead.
+        if (inList && firstLine < 0) {
+            left += firstLine;
+            firstLine = 0;
+        }
         if (left != 0)
             d << QLatin1String("margin-left: ") + px(left);
         if (f.rightMargin() != 0)
             d << QLatin1String("margin-right: ") + px(f.rightMargin());
-        if (f.textIndent() != 0)
-            d << QLatin1String("text-indent: ") + px(f.textIndent());
+        if (firstLine != 0)
+            d << QLatin1String("text-indent: ") + px(firstLine);
         switch (f.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             if (f.lineHeight() > 0 && f.lineHeight() != 100)
@@ -387,6 +395,11 @@ private:
             d << QLatin1String("font-size: ") + num(size) + QLatin1String("pt");
         else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
             d << QLatin1String("font-size: ") + px(f.intProperty(QTextFormat::FontPixelSize));
+        else if (const int adjust = f.intProperty(QTextFormat::FontSizeAdjustment); adjust != 0 && size <= 0) {
+            // Headings from HTML scale the base size by the steps Qt uses.
+            static const qreal factors[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+            d << QLatin1String("font-size: ") + num(factors[qBound(-2, adjust, 4) + 2]) + QLatin1String("em");
+        }
         if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() != QFont::Normal)
             d << QLatin1String("font-weight: ") + QString::number(f.fontWeight());
         if (f.fontItalic())
@@ -502,7 +515,7 @@ private:
             }
             for (const QString& name : f.anchorNames())
                 if (!name.isEmpty())
-                    m_out += QLatin1String("<a id=\"") + escaped(name) + QLatin1String("\"></a>");
+                    m_out += QLatin1String("<span id=\"") + escaped(name) + QLatin1String("\"></span>");
             if (!href.isEmpty() && !linkOpen) {
                 m_out += QLatin1String("<a href=\"") + escaped(href) + QLatin1String("\">");
                 linkOpen = true;
