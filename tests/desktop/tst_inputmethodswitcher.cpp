@@ -61,6 +61,7 @@ private slots:
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("DISPLAY");
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_config.path().toLocal8Bit());
         g_warnings.clear();
     }
 
@@ -154,31 +155,41 @@ private slots:
         QCOMPARE(ibus.asked, InputMethodSwitcher::ibusEngines());
     }
 
-    // The IBus daemon's address file, named after machine and display.
+    // The IBus daemon's address file, named after machine and display, in
+    // the configuration folder or (newer daemons) the runtime folder.
     void ibusAddress_data()
     {
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("wayland");
-        QTest::addColumn<QString>("fileSuffix");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("address");
         const QByteArray live = "IBUS_DAEMON_PID=" + QByteArray::number(QCoreApplication::applicationPid()) + "\n";
-        QTest::newRow("x11 with screen") << QByteArray(":7.0") << QByteArray() << "unix-7"
+        QTest::newRow("x11 with screen") << QByteArray(":7.0") << QByteArray() << "config/unix-7"
                                          << "# comment\nIBUS_ADDRESS=unix:path=/x/y,guid=1\n" + live
                                          << "unix:path=/x/y,guid=1";
-        QTest::newRow("x11 remote host") << QByteArray("host:3") << QByteArray() << "host-3"
+        QTest::newRow("x11 remote host") << QByteArray("host:3") << QByteArray() << "config/host-3"
                                          << "IBUS_ADDRESS=unix:abstract=/tmp/a\n" + live << "unix:abstract=/tmp/a";
-        QTest::newRow("wayland") << QByteArray() << QByteArray("wayland-1") << "unix-wayland-1"
-                                 << "IBUS_ADDRESS=unix:path=/w\n" + live << "unix:path=/w";
-        QTest::newRow("no display") << QByteArray() << QByteArray() << "unix-0"
+        QTest::newRow("runtime folder") << QByteArray(":0") << QByteArray() << "runtime/unix-0"
+                                        << "IBUS_ADDRESS=unix:path=/r\n" + live << "unix:path=/r";
+        QTest::newRow("named after wayland") << QByteArray() << QByteArray("wayland-1") << "config/unix-wayland-1"
+                                             << "IBUS_ADDRESS=unix:path=/w\n" + live << "unix:path=/w";
+        QTest::newRow("wayland, default name") << QByteArray() << QByteArray("wayland-1") << "runtime/unix-0"
+                                               << "IBUS_ADDRESS=unix:path=/w0\n" + live << "unix:path=/w0";
+        QTest::newRow("no display") << QByteArray() << QByteArray() << "config/unix-0"
                                     << "IBUS_ADDRESS=unix:path=/d\n" + live << "unix:path=/d";
-        QTest::newRow("daemon gone") << QByteArray(":0") << QByteArray() << "unix-0"
+        QTest::newRow("daemon gone") << QByteArray(":0") << QByteArray() << "config/unix-0"
                                      << QByteArray("IBUS_ADDRESS=unix:path=/gone\nIBUS_DAEMON_PID=2147483000\n")
                                      << "";
-        QTest::newRow("other display's file") << QByteArray(":1") << QByteArray() << "unix-0"
+        QTest::newRow("no daemon id") << QByteArray(":0") << QByteArray() << "config/unix-0"
+                                      << QByteArray("IBUS_ADDRESS=unix:path=/who\n") << "";
+        QTest::newRow("absurd daemon id") << QByteArray(":0") << QByteArray() << "config/unix-0"
+                                          << QByteArray("IBUS_ADDRESS=unix:path=/x\nIBUS_DAEMON_PID=99999999999999\n")
+                                          << "";
+        QTest::newRow("other display's file") << QByteArray(":1") << QByteArray() << "config/unix-0"
                                               << "IBUS_ADDRESS=unix:path=/0\n" + live << "";
-        QTest::newRow("no address line") << QByteArray(":0") << QByteArray() << "unix-0" << live << "";
-        QTest::newRow("binary junk") << QByteArray(":0") << QByteArray() << "unix-0"
+        QTest::newRow("no address line") << QByteArray(":0") << QByteArray() << "config/unix-0" << live << "";
+        QTest::newRow("binary junk") << QByteArray(":0") << QByteArray() << "config/unix-0"
                                      << QByteArray(100000, '\xff') << "";
     }
 
@@ -186,7 +197,7 @@ private slots:
     {
         QFETCH(QByteArray, display);
         QFETCH(QByteArray, wayland);
-        QFETCH(QString, fileSuffix);
+        QFETCH(QString, file);
         QFETCH(QByteArray, content);
         QFETCH(QString, address);
         const QByteArray machine = QDBusConnection::localMachineId();
@@ -196,13 +207,15 @@ private slots:
             qputenv("DISPLAY", display);
         if (!wayland.isEmpty())
             qputenv("WAYLAND_DISPLAY", wayland);
-        QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(config.path() + "/ibus/bus"));
-        QFile file(config.path() + "/ibus/bus/" + machine + "-" + fileSuffix);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
+        const QString folder = home.path() + "/" + file.section('/', 0, 0) + "/ibus/bus/";
+        QVERIFY(QDir().mkpath(folder));
+        QFile written(folder + machine + "-" + file.section('/', 1));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(content);
+        written.close();
         QCOMPARE(InputMethodSwitcher::ibusAddress(), address);
     }
 

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <signal.h>
 
@@ -45,8 +46,9 @@ QString addressFromFile(const QString& path)
         else if (line.startsWith("IBUS_DAEMON_PID="))
             pid = line.mid(16).toLongLong();
     }
-    // A daemon that crashed leaves its file behind.
-    if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    // A daemon that crashed leaves its file behind; the daemon always
+    // writes its process id, so a file without one is not to be trusted.
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
         return QString();
     return address;
 }
@@ -220,31 +222,40 @@ QString InputMethodSwitcher::ibusAddress()
     if (!named.isEmpty())
         return addressFromFile(named);
 
-    // The daemon names its file after the machine and the display it serves.
+    // The daemon names its file after the machine and the display it serves:
+    // "<host>-<display number>" from $DISPLAY ("unix-0" without one); some
+    // versions name it after the Wayland display instead.
     QStringList displays;
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!wayland.isEmpty())
-        displays << QStringLiteral("unix-") + wayland;
     const QString x11 = qEnvironmentVariable("DISPLAY");
     if (!x11.isEmpty()) {
         const int colon = x11.indexOf(QLatin1Char(':'));
         QString host = colon > 0 ? x11.left(colon) : QString();
-        QString number = x11.mid(colon + 1);
-        number = number.left(number.indexOf(QLatin1Char('.')) >= 0 ? number.indexOf(QLatin1Char('.')) : number.size());
         if (host.isEmpty())
             host = QStringLiteral("unix");
+        QString number = colon >= 0 ? x11.mid(colon + 1) : QString();
+        number.truncate(number.indexOf(QLatin1Char('.')) >= 0 ? number.indexOf(QLatin1Char('.')) : number.size());
         displays << host + QLatin1Char('-') + (number.isEmpty() ? QStringLiteral("0") : number);
     }
-    if (displays.isEmpty())
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty())
+        displays << QStringLiteral("unix-") + wayland;
+    if (x11.isEmpty())
         displays << QStringLiteral("unix-0");
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                           + QStringLiteral("/ibus/bus/");
+    // Older daemons write the file under the user's configuration folder,
+    // newer ones under the runtime folder.
+    QStringList folders{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        folders << runtime;
     const QString machine = QString::fromLatin1(QDBusConnection::localMachineId());
-    for (const QString& display : displays) {
-        const QString address = addressFromFile(folder + machine + QLatin1Char('-') + display);
-        if (!address.isEmpty())
-            return address;
+    for (const QString& folder : folders) {
+        for (const QString& display : displays) {
+            const QString address = addressFromFile(folder + QStringLiteral("/ibus/bus/") + machine
+                                                    + QLatin1Char('-') + display);
+            if (!address.isEmpty())
+                return address;
+        }
     }
     return QString();
 }
