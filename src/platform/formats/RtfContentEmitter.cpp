@@ -12,13 +12,14 @@ RtfContentEmitter::RtfContentEmitter(QTextDocument *doc, const RtfFormatTables &
 {
 }
 
-void RtfContentEmitter::paragraph(QTextCursor &cursor, bool &fresh, const RtfParagraphItem &p)
+void RtfContentEmitter::paragraph(QTextCursor &cursor, bool &fresh, const RtfParagraphItem &p, bool cellStart)
 {
     const QTextBlockFormat &bf = m_formats.blockFormats[size_t(p.blockFormat)];
     const QTextCharFormat &bcf = m_formats.charFormats[size_t(p.blockCharFormat)];
     if (fresh) {
         cursor.setBlockFormat(bf);
-        cursor.setBlockCharFormat(bcf);
+        if (!cellStart)
+            cursor.setBlockCharFormat(bcf);
         fresh = false;
     } else {
         cursor.insertBlock(bf, bcf);
@@ -39,11 +40,14 @@ void RtfContentEmitter::paragraph(QTextCursor &cursor, bool &fresh, const RtfPar
     }
 }
 
-void RtfContentEmitter::content(QTextCursor &cursor, bool &fresh, const std::vector<RtfContentItem> &items)
+void RtfContentEmitter::content(QTextCursor &cursor, bool &fresh, const std::vector<RtfContentItem> &items, bool inCell)
 {
+    bool first = inCell;
     for (const RtfContentItem &item : items) {
+        const bool cellStart = first;
+        first = false;
         if (item.paragraph)
-            paragraph(cursor, fresh, *item.paragraph);
+            paragraph(cursor, fresh, *item.paragraph, cellStart);
         else if (item.table)
             table(cursor, fresh, *item.table);
     }
@@ -222,7 +226,7 @@ void RtfContentEmitter::table(QTextCursor &cursor, bool &fresh, const RtfTableIt
             QTextCursor cc = cell.firstCursorPosition();
             bool cellFresh = true;
             if (c.content)
-                content(cc, cellFresh, c.content->items);
+                content(cc, cellFresh, c.content->items, true);
         }
     }
     cursor.setPosition(table->lastPosition() + 1);

@@ -18,11 +18,13 @@ public:
     // 'fresh' is true while the cursor stands in an empty block that no
     // paragraph has claimed yet (the document's first block, a new cell, the
     // block after a table); a paragraph then takes that block.
-    void paragraph(QTextCursor &cursor, bool &fresh, const RtfParagraphItem &p);
+    // In a cell's first block the paragraph mark's format is the cell's own
+    // format (Qt keeps both in one place), so it is left alone there.
+    void paragraph(QTextCursor &cursor, bool &fresh, const RtfParagraphItem &p, bool cellStart = false);
     void table(QTextCursor &cursor, bool &fresh, const RtfTableItem &t);
 
 private:
-    void content(QTextCursor &cursor, bool &fresh, const std::vector<RtfContentItem> &items);
+    void content(QTextCursor &cursor, bool &fresh, const std::vector<RtfContentItem> &items, bool inCell);
 
     QTextDocument *m_doc;
     const RtfFormatTables &m_formats;

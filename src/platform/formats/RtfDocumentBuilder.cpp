@@ -426,6 +426,8 @@ void RtfDocumentBuilder::popGroup()
 
 void RtfDocumentBuilder::controlSymbol(int c)
 {
+    if (c != '\\' && c != '{' && c != '}')
+        flushBytes();
     switch (c) {
     case '\\': case '{': case '}': {
         const char b = char(c);
@@ -453,6 +455,8 @@ void RtfDocumentBuilder::controlWord(const RtfToken &t)
 {
     const bool star = m_starPending;
     m_starPending = false;
+    // Bytes collected so far belong to the state before this word.
+    flushBytes();
     const RtfControlWords::Entry *e = t.overlong ? nullptr : RtfControlWords::find(t.data, t.length);
     if (!e) {
         if (star) { // an unknown \* destination: skip it whole
