@@ -14,14 +14,16 @@
 MenuDispatcher* MenuDispatcher::instance()
 {
     static MenuDispatcher* dispatcher = new MenuDispatcher;
+    // Registration may come before the application object exists; keys need it.
+    static bool filtering = false;
+    if (!filtering && qApp) {
+        qApp->installEventFilter(dispatcher);
+        filtering = true;
+    }
     return dispatcher;
 }
 
-MenuDispatcher::MenuDispatcher()
-{
-    if (qApp)
-        qApp->installEventFilter(this);
-}
+MenuDispatcher::MenuDispatcher() = default;
 
 QString MenuDispatcher::standardAction(const QString& itemName)
 {
@@ -154,9 +156,10 @@ bool MenuDispatcher::choose(MenuItem* item)
 QList<MenuItem*> MenuDispatcher::itemsForKey(QKeyCombination pressed) const
 {
     QList<MenuItem*> items;
+    const QList<QKeyCombination> forms = ShortcutNotation::pressedForms(pressed);  // once per key
     MainMenuBar::instance()->forEach([&](MenuItem* item) {
-        if (!item->keySequence().isEmpty() && item->visible() && !item->isMenu() &&
-            ShortcutNotation::matches(item->keySequence(), pressed))
+        const QKeySequence& keys = item->keySequence();
+        if (keys.count() == 1 && forms.contains(keys[0]) && item->visible() && !item->isMenu())
             items.append(item);
         return true;
     });

@@ -40,7 +40,7 @@ public:
     // desktop key it maps to (empty when the notation is empty or not understood).
     QString shortcut() const { return m_shortcut; }
     void setShortcut(const QString& notation);
-    QKeySequence keySequence() const { return m_keys; }
+    const QKeySequence& keySequence() const { return m_keys; }
 
     bool autoEnabled() const { return m_autoEnabled; }
     void setAutoEnabled(bool on) { m_autoEnabled = on; }

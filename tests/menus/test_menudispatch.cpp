@@ -1,6 +1,7 @@
 // Choosing items, the menu update and key dispatch, with real windows and key events.
 #include "app/GlobalModule.h"
 #include "menus/MainMenuBar.h"
+#include "menus/MenuBarView.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuRules.h"
 #include "menus/RecentFilesMenu.h"
@@ -9,6 +10,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -108,6 +111,7 @@ private slots:
     void sharedShortcuts();
     void keysOutsideDocumentWindows();
     void handlerClosingItsWindow();
+    void menuClicks();
 };
 
 void TestDispatch::initTestCase()
@@ -400,6 +404,34 @@ void TestDispatch::handlerClosingItsWindow()
     QVERIFY(!MenuDispatcher::instance()->frontWindow());
     MenuDispatcher::instance()->updateMenus();
     QVERIFY(!item("FileClose")->enabled());
+}
+
+void TestDispatch::menuClicks()
+{
+    // Opening a menu runs the update, and a click runs the command of an enabled item only.
+    TestWindow w(&log, kWindowItems);
+    QMenuBar* bar = MainMenuBar::instance()->attachTo(&w.widget);
+    QVERIFY(w.activate());
+    QMenu* file = bar->actions().at(0)->menu();
+    MenuBarView* view = MainMenuBar::instance()->viewOf(&w.widget);
+    QAction* save = view->actionFor(item("FileSave"));
+    QAction* close = view->actionFor(item("FileClose"));
+    w.state.textChanged = false;
+    file->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QVERIFY(!save->isEnabled() && close->isEnabled());
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(save).center());
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(close).center());
+    QCOMPARE(log, QStringList{"window:FileClose:-1"});
+    QTRY_VERIFY(!file->isVisible());
+
+    log.clear();
+    w.state.textChanged = true;
+    file->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(save).center());
+    QCOMPARE(log, QStringList{"window:FileSave:-1"});
 }
 
 QTEST_MAIN(TestDispatch)
