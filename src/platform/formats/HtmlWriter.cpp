@@ -486,7 +486,13 @@ private:
         else if (bf.headingLevel() >= 1 && bf.headingLevel() <= 6)
             tag = QStringLiteral("h") + QString::number(bf.headingLevel());
 
-        const QString cls = m_rules.classFor(QStringLiteral("p"), blockDeclarations(bf, list));
+        // Formats are shared by index in the document, so each is turned
+        // into CSS once.
+        const quint64 key = (quint64(uint(block.blockFormatIndex())) << 1) | (list ? 1 : 0);
+        auto cached = m_blockClasses.constFind(key);
+        if (cached == m_blockClasses.constEnd())
+            cached = m_blockClasses.insert(key, m_rules.classFor(QStringLiteral("p"), blockDeclarations(bf, list)));
+        const QString cls = *cached;
         m_out += u'<' + tag + classAttr(cls) + u'>';
         const int before = m_out.size();
         writeInline(block);
@@ -528,7 +534,11 @@ private:
                         writeImage(f.toImageFormat());
                 continue;
             }
-            const QString cls = m_rules.classFor(QStringLiteral("c"), charDeclarations(f));
+            auto cached = m_charClasses.constFind(fragment.charFormatIndex());
+            if (cached == m_charClasses.constEnd())
+                cached = m_charClasses.insert(fragment.charFormatIndex(),
+                                              m_rules.classFor(QStringLiteral("c"), charDeclarations(f)));
+            const QString cls = *cached;
             if (!cls.isEmpty())
                 m_out += QLatin1String("<span") + classAttr(cls) + u'>';
             writeText(fragment.text());
@@ -691,16 +701,32 @@ private:
                 const QTextTableCell cell = table->cellAt(r, c);
                 if (!cell.isValid() || cell.row() != r || cell.column() != c)
                     continue; // covered by a merged cell
-                writeCell(cell, tf, cellBorder);
+                writeCell(cell, table->formatIndex(), tf, cellBorder);
             }
             m_out += QLatin1String("</tr>\n");
         }
         m_out += QLatin1String("</table>\n");
     }
 
-    void writeCell(const QTextTableCell& cell, const QTextTableFormat& tf, const QString& tableBorder)
+    void writeCell(const QTextTableCell& cell, int tableFormatIndex, const QTextTableFormat& tf,
+                   const QString& tableBorder)
     {
-        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const quint64 key = (quint64(uint(cell.tableCellFormatIndex())) << 32) | uint(tableFormatIndex);
+        auto cached = m_cellClasses.constFind(key);
+        if (cached == m_cellClasses.constEnd())
+            cached = m_cellClasses.insert(key, cellClass(cell.format().toTableCellFormat(), tf, tableBorder));
+        m_out += QLatin1String("<td") + classAttr(*cached);
+        if (cell.rowSpan() > 1)
+            m_out += QStringLiteral(" rowspan=\"%1\"").arg(cell.rowSpan());
+        if (cell.columnSpan() > 1)
+            m_out += QStringLiteral(" colspan=\"%1\"").arg(cell.columnSpan());
+        m_out += QLatin1String(">\n");
+        writeFlow(cell.begin());
+        m_out += QLatin1String("</td>");
+    }
+
+    QString cellClass(const QTextTableCellFormat& cf, const QTextTableFormat& tf, const QString& tableBorder)
+    {
         QStringList d;
         auto padding = [&](QTextFormat::Property p, const char* side) {
             const qreal v = cf.hasProperty(p) ? cf.doubleProperty(p) : tf.cellPadding();
@@ -750,20 +776,16 @@ private:
         case QTextCharFormat::AlignBottom: d << QStringLiteral("vertical-align: bottom"); break;
         default: break;
         }
-        m_out += QLatin1String("<td") + classAttr(m_rules.classFor(QStringLiteral("d"), d));
-        if (cell.rowSpan() > 1)
-            m_out += QStringLiteral(" rowspan=\"%1\"").arg(cell.rowSpan());
-        if (cell.columnSpan() > 1)
-            m_out += QStringLiteral(" colspan=\"%1\"").arg(cell.columnSpan());
-        m_out += QLatin1String(">\n");
-        writeFlow(cell.begin());
-        m_out += QLatin1String("</td>");
+        return m_rules.classFor(QStringLiteral("d"), d);
     }
 
     const QTextDocument* m_doc;
     QFont m_defaultFont;
     StyleRules m_rules;
     QHash<QString, QString> m_imageUris;
+    QHash<quint64, QString> m_blockClasses;
+    QHash<int, QString> m_charClasses;
+    QHash<quint64, QString> m_cellClasses;
     QString m_out;
 };
 
