@@ -49,7 +49,7 @@ void RtfContentEmitter::content(QTextCursor &cursor, bool &fresh, const std::vec
         if (item.paragraph)
             paragraph(cursor, fresh, *item.paragraph, cellStart);
         else if (item.table)
-            table(cursor, fresh, *item.table);
+            table(cursor, fresh, *item.table, cellStart);
     }
 }
 
@@ -63,10 +63,20 @@ struct PlacedCell {
 };
 }
 
-void RtfContentEmitter::table(QTextCursor &cursor, bool &fresh, const RtfTableItem &t)
+void RtfContentEmitter::applyDefaults(QTextCursor &cursor, bool cellStart)
+{
+    if (m_defaultBlock >= 0)
+        cursor.setBlockFormat(m_formats.blockFormats[size_t(m_defaultBlock)]);
+    if (m_defaultChar >= 0 && !cellStart)
+        cursor.setBlockCharFormat(m_formats.charFormats[size_t(m_defaultChar)]);
+}
+
+void RtfContentEmitter::table(QTextCursor &cursor, bool &fresh, const RtfTableItem &t, bool cellStart)
 {
     if (t.rows.empty())
         return;
+    if (fresh)
+        applyDefaults(cursor, cellStart);
     // Cells with their edges, horizontal merges folded in.
     std::vector<std::vector<PlacedCell>> rows;
     std::vector<int> bounds;
@@ -230,5 +240,6 @@ void RtfContentEmitter::table(QTextCursor &cursor, bool &fresh, const RtfTableIt
         }
     }
     cursor.setPosition(table->lastPosition() + 1);
+    applyDefaults(cursor, false);
     fresh = true;
 }

@@ -5,6 +5,7 @@
 #include "RtfTokenizer.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -161,6 +162,7 @@ bool RtfDocumentBuilder::build(const QByteArray &rtf, QString *error)
 
     const QByteArray data = rtf.mid(start);
     RtfTokenizer tok(data);
+    m_defaultsPending = true;
     bool opened = false;
     while (!m_done) {
         const RtfToken t = tok.next();
@@ -584,7 +586,9 @@ void RtfDocumentBuilder::controlWord(const RtfToken &t)
             auto it = m_styles.constFind(paramOr(t, 0) + 0x10000);
             if (it != m_styles.constEnd()) {
                 flushBytes();
+                const int field = m_g.chr.field;
                 m_g.chr = it->chr;
+                m_g.chr.field = field;
                 m_formatDirty = true;
             }
         }
@@ -840,10 +844,13 @@ void RtfDocumentBuilder::charProperty(RtfWord id, const RtfToken &t)
     CharState &c = m_g.chr;
     const CharState before = c;
     switch (id) {
-    case RtfWord::Plain:
+    case RtfWord::Plain: {
+        const int field = c.field; // the field result a run sits in is not a character property
         c = CharState();
+        c.field = field;
         m_g.runType = Loch;
         break;
+    }
     case RtfWord::F:
         if (m_g.runType == Dbch)
             c.dbchFont = paramOr(t, 0);
@@ -1021,7 +1028,9 @@ bool RtfDocumentBuilder::paraProperty(RtfWord id, const RtfToken &t)
             p.style = paramOr(t, 0);
             if (!(m_g.chr == it->chr)) {
                 flushBytes();
+                const int field = m_g.chr.field;
                 m_g.chr = it->chr;
+                m_g.chr.field = field;
                 m_formatDirty = true;
             }
         }
@@ -1824,6 +1833,13 @@ void RtfDocumentBuilder::addToContainer(int level, std::unique_ptr<RtfParagraphI
 
 void RtfDocumentBuilder::addTableToContainer(std::unique_ptr<RtfTableItem> t)
 {
+    if (m_defaultsPending) {
+        // An empty paragraph's formats, with the document's default font (known by now).
+        m_defaultsPending = false;
+        CharState c;
+        c.font = m_defaultFont;
+        m_emitter->setDefaults(blockFormatFor(ParaState()), charFormatFor(c));
+    }
     if (m_tables.empty()) {
         m_emitter->table(m_cursor, m_fresh, *t);
         return;
@@ -1929,7 +1945,10 @@ void RtfDocumentBuilder::finishPicture(bool)
         return std::llround(double(fallbackPx) * scale / 100.0);
     };
     if (usable) {
-        const QString name = QStringLiteral("rtf-image-%1.%2").arg(++m_imageCounter).arg(p.kind == Picture::Png ? QStringLiteral("png") : QStringLiteral("jpg"));
+        // Named by content: the same picture read twice gets the same name and one resource.
+        const QString name = QStringLiteral("rtf-image-%1.%2")
+                                 .arg(QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16)),
+                                      p.kind == Picture::Png ? QStringLiteral("png") : QStringLiteral("jpg"));
         m_doc->addResource(QTextDocument::ImageResource, QUrl(name), p.data);
         f.setName(name);
         f.setWidth(twipsSize(p.goalw, p.scalex, natural.width()));
@@ -1952,7 +1971,10 @@ void RtfDocumentBuilder::finishPicture(bool)
             h = 96;
         w = std::clamp(w, 1.0, double(RtfLimits::maxPlaceholderDimension));
         h = std::clamp(h, 1.0, double(RtfLimits::maxPlaceholderDimension));
-        const QString name = QStringLiteral("rtf-picture-%1.png").arg(++m_imageCounter);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(p.data);
+        hash.addData(QByteArray::number(p.kind) + ':' + QByteArray::number(w) + 'x' + QByteArray::number(h));
+        const QString name = QStringLiteral("rtf-picture-%1.png").arg(QString::fromLatin1(hash.result().toHex().left(16)));
         m_doc->addResource(QTextDocument::ImageResource, QUrl(name), placeholderImage(int(w), int(h)));
         f.setName(name);
         f.setWidth(w);

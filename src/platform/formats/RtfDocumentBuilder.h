@@ -175,6 +175,7 @@ private:
     std::unique_ptr<RtfContentEmitter> m_emitter;
     QTextCursor m_cursor;
     bool m_fresh = true;
+    bool m_defaultsPending = true;
 
     std::vector<Group> m_stack;
     Group m_g; // the current group's state (top of the stack kept apart for speed)

@@ -87,7 +87,7 @@ public:
 private:
     void writeFrame(QTextFrame *frame, int depth);
     void writeTable(QTextTable *table, int depth);
-    void writeBlock(const QTextBlock &block, int depth, const char *terminator);
+    void writeBlock(const QTextBlock &block, int depth, const char *terminator, bool cellStart = false);
     void writeParagraphProps(const QTextBlockFormat &bf);
     void writeCharProps(const QTextCharFormat &f, QByteArray &out);
     void writeText(QStringView s, QByteArray &out);
@@ -502,7 +502,7 @@ void Writer::writeListText(const QTextBlock &block)
     m_body.append("\\tab}");
 }
 
-void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminator)
+void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminator, bool cellStart)
 {
     QByteArray &out = m_body;
     const QTextBlockFormat bf = block.blockFormat();
@@ -522,7 +522,11 @@ void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminat
     if (heading > 0)
         word(out, "outlinelevel", heading - 1);
     writeParagraphProps(bf);
-    writeCharProps(block.charFormat(), out);
+    // A cell's first block shares its mark format with the cell (Qt keeps both in one place).
+    if (!cellStart)
+        writeCharProps(block.charFormat(), out);
+    else
+        out.append(' ');
     writeListText(block);
 
     QString pendingHref;
@@ -531,7 +535,7 @@ void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminat
     bool inField = false;
     auto closeLink = [&]() {
         if (inLink || inField)
-            out.append("}}}");
+            out.append("}}");
         inLink = inField = false;
     };
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -577,7 +581,6 @@ void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminat
             continue;
         }
         out.append("{\\plain");
-        out.append(' ');
         writeCharProps(f, out);
         writeText(text, out);
         out.append('}');
@@ -704,7 +707,7 @@ void Writer::writeTable(QTextTable *table, int depth)
                     if (items[i].second)
                         writeTable(items[i].second, depth + 1);
                     else
-                        writeBlock(items[i].first, depth, i + 1 == items.size() ? term : "\\par");
+                        writeBlock(items[i].first, depth, i + 1 == items.size() ? term : "\\par", i == 0);
                 }
                 if (items.empty() || items.back().second) {
                     out.append("\\pard\\plain ");
