@@ -3,9 +3,13 @@
 #include "app/GlobalModule.h"
 #include "app/NativeHelpers.h"
 #include "app/PreferencesFile.h"
+#include "editing/FontMenu.h"
 #include "document/FileLoading.h"
+#include "document/FileTypes1.h"
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
+#include "menus/RecentFilesMenu.h"
+#include "menus/WindowMenu.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/TerminationSignal.h"
 #include "platform/textview/FontSubstitution.h"
@@ -75,6 +79,8 @@ void App::SavePreferences()
 void App::Event_Open()
 {
     LoadPreferences();
+    FileOpenRecentMenu();
+    FontMenu::fill();
     KeyScript(1);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     GlobalModule::initialFolderItem = QDir(desktop).exists() ? desktop : QDir::homePath();
@@ -145,6 +151,7 @@ void App::Event_NewDocument()
         return;
     MainWindow* w = createDocumentWindow();
     w->setTitle(untitledTitle(windows().size()));
+    w->itemIndex = WindowMenuAdd(w->title(), w);
     w->show();
     w->MainTextArea->setFocus();
 }
@@ -157,6 +164,7 @@ bool App::FileNew_Action()
     w->MainTextArea->setText(QString());
     w->textCount = 0;
     w->textChangFlag = false;
+    w->itemIndex = WindowMenuAdd(w->title(), w);
     w->show();
     return true;
 }
@@ -170,9 +178,15 @@ void App::loadIntoWindow(MainWindow* w, const QString& path)
     GlobalModule::filepath = QDir::toNativeSeparators(path);
     GlobalModule::initialFolderItem = QFileInfo(path).absolutePath();
     w->setTitle(fileTitle(path));
+}
+
+void App::finishOpening(MainWindow* w, const QString& path)
+{
+    FileOpenRecentAdd(QDir::toNativeSeparators(path), fileTitle(path));
     w->MainTextArea->setFocus();
     w->textChangFlag = false;
     w->textCount = w->textView()->characterCount();
+    emit w->countersDue(w);
 }
 
 void App::openIntoNewWindow(const QString& path)
@@ -181,6 +195,24 @@ void App::openIntoNewWindow(const QString& path)
     w->setTitle(fileTitle(path));
     w->show();
     loadIntoWindow(w, path);
+    w->itemIndex = WindowMenuAdd(w->title(), w);
+    finishOpening(w, path);
+}
+
+bool App::openFromRecent(const QString& path)
+{
+    // Keeps the new window's own title and counts the text as changed at once.
+    MainWindow* w = createDocumentWindow();
+    w->show();
+    QString error;
+    if (!ReadRTFDFromFile(w->textView(), path, &error))
+        return false;
+    w->currentDocument = path;
+    w->itemIndex = WindowMenuAdd(w->title(), w);
+    w->MainTextArea->setFocus();
+    w->textChangFlag = true;
+    emit w->countersDue(w);
+    return true;
 }
 
 void App::Event_OpenDocument(const QString& path)
@@ -200,17 +232,21 @@ bool App::FileOpen_Action()
     Dialogs::File f;
     f.caption = u"開く"_s;
     f.folder = GlobalModule::initialFolderItem;
-    f.filters = QStringList{u"すべての書類 (*)"_s};
+    f.filters = FileTypes1::allNameFilters();
     const bool intoTarget = target && !target->textChangFlag;
     f.parent = intoTarget ? target : nullptr;
     f.sheet = intoTarget;
     const Dialogs::FileChoice choice = Dialogs::file(f);
     if (choice.path.isEmpty() || !QFileInfo::exists(choice.path))
         return true;
-    if (intoTarget)
+    if (intoTarget) {
         loadIntoWindow(target, choice.path);
-    else
+        WindowMenuRename(target, target->title());
+        finishOpening(target, choice.path);
+        WindowMenuCheck(target);
+    } else {
         openIntoNewWindow(choice.path);
+    }
     return true;
 }
 

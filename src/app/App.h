@@ -46,6 +46,10 @@ public:
     static QString fileTitle(const QString& path);
     void openIntoNewWindow(const QString& path);
     void loadIntoWindow(MainWindow* w, const QString& path);
+    // The bookkeeping after a file is opened into a window: recent files, focus, counts.
+    void finishOpening(MainWindow* w, const QString& path);
+    // The recent-files entry's opener; answers whether the file could be read.
+    bool openFromRecent(const QString& path);
 
     // Where the preferences live; tests point it elsewhere.
     QString preferencesPath() const { return m_preferencesPath; }

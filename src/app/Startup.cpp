@@ -1,27 +1,48 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
-#include "document/MainWindow.h"
+#include "app/GlobalModule.h"
+#include "app/ToolCommands.h"
+#include "document/FileTypes1.h"
+#include "menus/MainMenuBar.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/MenuRules.h"
+#include "menus/QuitMenuItem.h"
+#include "menus/RecentFilesMenu.h"
+#include "menus/RecentMenuItem.h"
 
-#include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
+void Startup::registerApplicationHandlers(App& app)
+{
+    MenuDispatcher* d = MenuDispatcher::instance();
+    auto add = [d](const char* name, std::function<bool(int)> h) { d->addAppHandler(QString::fromLatin1(name), std::move(h)); };
+    add("FileNew", [&app](int) { return app.FileNew_Action(); });
+    add("About", [](int) { return ToolCommands::About_Action(); });
+    add("Help", [](int) { return ToolCommands::Help_Action(); });
+    add("FileOpen", [&app](int) { return app.FileOpen_Action(); });
+    add("ColorMeter", [](int) { return ToolCommands::ColorMeter_Action(); });
+    add("iBooks", [](int) { return ToolCommands::iBooks_Action(); });
+    add("MacDictionary", [](int) { return ToolCommands::MacDictionary_Action(); });
+    add("Preview", [](int) { return ToolCommands::Preview_Action(); });
+    add("FilePageSetup", [](int) { return ToolCommands::FilePageSetup_Action(); });
+    add("FontBook", [](int) { return ToolCommands::FontBook_Action(); });
+    add("Caluculator", [](int) { return ToolCommands::Caluculator_Action(); });
+    add("OpenRecentClear", [](int) { FileOpenRecentClear(); return true; });
+    add("VoiceOverUtility", [](int) { return ToolCommands::VoiceOverUtility_Action(); });
+    add("Acssebility", [](int) { return ToolCommands::Acssebility_Action(); });
+    d->setAppRules([] { MenuRules::applyApplicationRules(GlobalModule::selectVoice); });
+    QuitMenuItem::setQuitSequence([&app] { app.requestQuit(); });
+    RecentMenuItem::setOpener([&app](const QString& path) { return app.openFromRecent(path); });
+    ToolCommands::registerOperations();
+}
+
 void Startup::begin(App& app, const QStringList& files)
 {
-    QObject::connect(&app, &App::windowCreated, &app, [&app](MainWindow* w) {
-        auto* quit = new QAction(QStringLiteral("終了"), w);
-        quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-        quit->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(quit, &QAction::triggered, &app, [&app] { app.requestQuit(); });
-        w->addAction(quit);
-        auto* close = new QAction(QStringLiteral("閉じる"), w);
-        close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
-        close->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(close, &QAction::triggered, w, [w] { w->FileClose_Action(); });
-        w->addAction(close);
-    });
+    FileTypes1::Initialize();
+    MainMenuBar::instance();
+    registerApplicationHandlers(app);
 
     QStringList paths;
     for (const QString& f : files)

@@ -9,4 +9,6 @@ public:
     // Prepares the program and queues the first events: Event_Open, then one Event_OpenDocument
     // per file argument, or Event_NewDocument when there is none.
     static void begin(App& app, const QStringList& files);
+    // The commands that work without a document window, bound to their menu items.
+    static void registerApplicationHandlers(App& app);
 };

@@ -1,18 +1,13 @@
 #include "document/FileLoading.h"
 
-#if __has_include("platform/formats/RtfReader.h") && __has_include("platform/formats/PlainTextCodec.h")
-#define INK_HAVE_FORMATS 1
 #include "platform/formats/PlainTextCodec.h"
 #include "platform/formats/RtfReader.h"
 #include "platform/formats/RtfdPackage.h"
-#endif
 #include "platform/textview/TextView.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -31,21 +26,10 @@ bool ReadRTFDFromFile(TextView* view, const QString& path, QString* error)
     };
     if (!info.exists())
         return fail(u"ファイルが見つかりません。"_s);
-#ifndef INK_HAVE_FORMATS
-    QFile plain(path);
-    if (info.isDir() || !plain.open(QIODevice::ReadOnly))
-        return fail(u"読み込めません。"_s);
-    view->setPlainText(QString::fromUtf8(plain.readAll()));
-    return true;
-#else
     if (info.isDir()) {
-        QTextDocument loaded;
         QString why;
-        if (!RtfdPackage::read(path, &loaded, &why))
+        if (!RtfdPackage::read(path, doc, &why))
             return fail(why);
-        doc->setHtml(QString());
-        doc->clear();
-        QTextCursor(doc).insertFragment(QTextDocumentFragment(&loaded));
         return true;
     }
     if (info.size() > kMaxFileSize)
@@ -66,5 +50,4 @@ bool ReadRTFDFromFile(TextView* view, const QString& path, QString* error)
         return fail(why);
     view->setPlainText(text);
     return true;
-#endif
 }

@@ -2,7 +2,13 @@
 
 #include "app/GlobalModule.h"
 #include "app/NativeHelpers.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentSaver.h"
 #include "document/MainTextArea.h"
+#include "document/WindowCommands.h"
+#include "menus/MainMenuBar.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/WindowMenu.h"
 #include "platform/textview/TextView.h"
 #include "platform/desktop/Dialogs.h"
 
@@ -16,11 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-MainWindow::SaveOperation& saveOperation()
-{
-    static MainWindow::SaveOperation op;
-    return op;
-}
 QHash<QString, MainWindow::Operation>& openSteps()
 {
     static QHash<QString, MainWindow::Operation> steps;
@@ -29,7 +30,6 @@ QHash<QString, MainWindow::Operation>& openSteps()
 constexpr int kTitleStripHeight = 35;
 }
 
-void MainWindow::setSaveOperation(SaveOperation op) { saveOperation() = std::move(op); }
 void MainWindow::addOpenStep(const QString& name, Operation op) { openSteps().insert(name, std::move(op)); }
 
 MainWindow::MainWindow(QWidget* parent)
@@ -58,7 +58,7 @@ MainWindow::MainWindow(QWidget* parent)
     right->setContentsMargins(0, 0, 0, 0);
     windowTitle = new QLabel(u"名称未設定"_s, TabRightCanvas);
     windowTitle->setObjectName(u"windowTitle"_s);
-    windowTitle->setAccessibleName(u"書類名"_s);
+    windowTitle->setAccessibleDescription(u"書類名"_s);
     right->addWidget(windowTitle);
     row->addWidget(TabLeftCanvas);
     row->addStretch(1);
@@ -84,9 +84,15 @@ MainWindow::MainWindow(QWidget* parent)
     connect(view, &TextView::textChanged, this, &MainWindow::MainTextArea_TextChange);
     connect(view, &TextView::keyPressed, this, [this](QKeyEvent*) { MainTextArea_KeyDown(); });
     connect(view, &TextView::selectionChanged, this, &MainWindow::MainTextArea_SelChange);
+    connect(view, &TextView::filesDropped, this, [this](const QStringList& paths) {
+        // One file per drop: the first one the drag carries.
+        DocumentCommands::Event_DropObject(this, paths.first());
+    });
 
+    MainMenuBar::instance()->attachTo(this);
     MainTextArea_Open();
     Event_Open();
+    WindowCommands::registerFor(this);
     TextCountTimer->start();
 }
 
@@ -154,6 +160,7 @@ void MainWindow::MainTextArea_SelChange()
 
 void MainWindow::Event_Activate()
 {
+    WindowMenuCheck(this);
     emit activated(this);
     KeyScript(1);
     ClipBordTimer->start();
@@ -198,6 +205,8 @@ void MainWindow::Event_Close()
     m_closed = true;
     ClipBordTimer->stop();
     TextCountTimer->stop();
+    WindowMenuDelete(this);
+    MenuDispatcher::instance()->removeWindow(this);
     emit closed(this);
 }
 
@@ -214,9 +223,8 @@ bool MainWindow::FileClose_Action()
 
 bool MainWindow::SaveFile()
 {
-    if (!saveOperation())
-        return false;
-    return saveOperation()(this);
+    const DocumentSaver::Result r = DocumentSaver::SaveFile(this);
+    return r == DocumentSaver::Result::Saved || r == DocumentSaver::Result::NothingToSave;
 }
 
 void MainWindow::runStep(const QString& name)
@@ -253,7 +261,10 @@ void MainWindow::zoom(double value)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (Event_CancelClose(false)) {
+    m_closing = true;
+    const bool cancel = Event_CancelClose(false);
+    m_closing = false;
+    if (cancel) {
         e->ignore();
         return;
     }

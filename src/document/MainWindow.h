@@ -65,7 +65,7 @@ public:
     // --- operations ---
     void setTitleWithFilename();
     bool FileClose_Action();
-    // Runs the save operation; answers whether the document was written.
+    // Runs the save operation; answers whether the text is safe to close (written, or empty).
     bool SaveFile();
     void ShowRoler();
     void ShowFind();
@@ -74,10 +74,11 @@ public:
     void SetFont();
     void zoom(double value);
 
+    // True while the window's close request runs (its save must not close it a second time).
+    bool isClosing() const { return m_closing; }
+
     // Later features plug their steps in here; each runs with the window.
     using Operation = std::function<void(MainWindow*)>;
-    using SaveOperation = std::function<bool(MainWindow*)>;
-    static void setSaveOperation(SaveOperation op);
     static void addOpenStep(const QString& name, Operation op);  // ShowRoler, ShowFind, SetFont …
 
 signals:
@@ -94,4 +95,5 @@ protected:
 private:
     void runStep(const QString& name);
     bool m_closed = false;
+    bool m_closing = false;
 };

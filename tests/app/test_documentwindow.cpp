@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,7 +37,6 @@ private slots:
     void init()
     {
         GlobalModule::ResetToInitialValues();
-        MainWindow::setSaveOperation({});
     }
 
     void newWindowTakesTheTextSettings()
@@ -122,32 +122,30 @@ private slots:
     {
         QTest::addColumn<bool>("changed");
         QTest::addColumn<int>("answer");       // Dialogs::Answer
-        QTest::addColumn<int>("saveResult");   // -1: no save operation, 0: fails/cancelled, 1: saves
+        QTest::addColumn<QString>("saveAs");   // name chosen in the save dialog; empty: cancelled
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closes");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("unchanged closes without asking") << false << 0 << 1 << false << true << false;
-        QTest::newRow("cancel keeps the window") << true << int(Dialogs::Answer::Cancel) << 1 << true << false << false;
-        QTest::newRow("don't save closes") << true << int(Dialogs::Answer::Alternate) << 1 << true << true << false;
-        QTest::newRow("save then close") << true << int(Dialogs::Answer::Action) << 1 << true << true << true;
-        QTest::newRow("failed or cancelled save keeps the window")
-            << true << int(Dialogs::Answer::Action) << 0 << true << false << true;
-        QTest::newRow("no way to save keeps the window")
-            << true << int(Dialogs::Answer::Action) << -1 << true << false << false;
+        QTest::newRow("unchanged closes without asking") << false << 0 << QString() << false << true;
+        QTest::newRow("cancel keeps the window") << true << int(Dialogs::Answer::Cancel) << QString() << true << false;
+        QTest::newRow("don't save closes") << true << int(Dialogs::Answer::Alternate) << QString() << true << true;
+        QTest::newRow("save then close") << true << int(Dialogs::Answer::Action) << u"note.txt"_s << true << true;
+        QTest::newRow("cancelled save keeps the window")
+            << true << int(Dialogs::Answer::Action) << QString() << true << false;
+        QTest::newRow("failed save keeps the window")
+            << true << int(Dialogs::Answer::Action) << u"missing/folder/note.txt"_s << true << false;
     }
     void closeRequest()
     {
         QFETCH(bool, changed);
         QFETCH(int, answer);
-        QFETCH(int, saveResult);
+        QFETCH(QString, saveAs);
         QFETCH(bool, asked);
         QFETCH(bool, closes);
-        QFETCH(bool, saved);
+        QTemporaryDir dir;
         FakeDialogs dialogs;
         dialogs.answers.enqueue(Dialogs::Answer(answer));
-        bool saveRan = false;
-        if (saveResult >= 0)
-            MainWindow::setSaveOperation([&](MainWindow*) { saveRan = true; return saveResult == 1; });
+        if (!saveAs.isEmpty())
+            dialogs.fileChoices.enqueue({dir.filePath(saveAs), QString()});
 
         QPointer<MainWindow> w = new MainWindow;
         w->show();
@@ -158,9 +156,8 @@ private slots:
         const bool accepted = w->close();
         QCOMPARE(accepted, closes);
         QCOMPARE(closedSignal, closes);
-        QCOMPARE(saveRan, saved);
-        QCOMPARE(dialogs.messages.size(), asked ? 1 : 0);
         if (asked) {
+            QVERIFY(!dialogs.messages.isEmpty());
             const Dialogs::Message& m = dialogs.messages.first();
             QCOMPARE(m.text, u"アプリを閉じる前に、変更した書類を保存しますか？"_s);
             QCOMPARE(m.informativeText, u"保存しない場合は、変更した部分は破棄されます。 "_s);
@@ -169,6 +166,13 @@ private slots:
             QVERIFY(m.cancelButton);
             QVERIFY(m.sheet);
             QCOMPARE(m.parent, w.data());
+        } else {
+            QVERIFY(dialogs.messages.isEmpty());
+        }
+        if (closes && !saveAs.isEmpty()) {
+            QFile saved(dir.filePath(saveAs));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(saved.readAll()), u"本文です"_s);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (closes) {
@@ -176,6 +180,7 @@ private slots:
         } else {
             QVERIFY(!w.isNull());
             QCOMPARE(w->MainTextArea->text(), u"本文です"_s);  // nothing is lost
+            QVERIFY(w->textChangFlag);
             delete w;
         }
     }

@@ -26,7 +26,7 @@ Dialogs::Answer Dialogs::message(const Message& m)
     QPushButton* alternate = m.alternateButton.isEmpty()
         ? nullptr : box.addButton(m.alternateButton, QMessageBox::DestructiveRole);
     QPushButton* cancel = m.cancelButton ? box.addButton(QMessageBox::Cancel) : nullptr;
-    box.setDefaultButton(action);
+    box.setDefaultButton(m.alternateIsDefault && alternate ? alternate : action);
     if (cancel)
         box.setEscapeButton(cancel);
     for (QAbstractButton* b : box.buttons())

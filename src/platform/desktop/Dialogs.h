@@ -22,6 +22,7 @@ public:
         QString informativeText;
         QString actionButton = QStringLiteral("OK");  // default button
         QString alternateButton;                       // empty: none
+        bool alternateIsDefault = false;               // Return presses the alternate button
         bool cancelButton = false;                     // standard caption
     };
 

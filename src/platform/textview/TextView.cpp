@@ -1,9 +1,18 @@
 #include "platform/textview/TextView.h"
 
+#include "platform/textview/TextViewAccessible.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
+#include <QTextDocumentFragment>
+#include <QMimeData>
+#include <QUrl>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,6 +41,7 @@ TextView::TextView(QWidget* parent)
     setCacheMode(QGraphicsView::CacheNone);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    TextViewAccessible::installFactory();
     setAccessibleName(QStringLiteral("本文"));
     setAccessibleDescription(QStringLiteral("書類のテキスト"));
 
@@ -170,6 +180,10 @@ void TextView::checkSelection()
     if (c.anchor() != m_lastAnchor || c.position() != m_lastPosition) {
         m_lastAnchor = c.anchor();
         m_lastPosition = c.position();
+        if (QAccessible::isActive()) {
+            QAccessibleTextCursorEvent ev(this, c.position());
+            QAccessible::updateAccessibility(&ev);
+        }
         emit selectionChanged();
     }
 }
@@ -225,4 +239,132 @@ void TextView::focusInEvent(QFocusEvent* e)
 bool TextView::focusNextPrevChild(bool)
 {
     return false;  // Tab types a tab character
+}
+
+namespace {
+QStringList localFiles(const QMimeData* mime)
+{
+    QStringList paths;
+    if (mime && mime->hasUrls())
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile())
+                paths << u.toLocalFile();
+    return paths;
+}
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!localFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QGraphicsView::dragEnterEvent(e);
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (!localFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QGraphicsView::dragMoveEvent(e);
+}
+
+void TextView::dropEvent(QDropEvent* e)
+{
+    const QStringList files = localFiles(e->mimeData());
+    if (!files.isEmpty()) {
+        e->acceptProposedAction();
+        emit filesDropped(files);
+        return;
+    }
+    QGraphicsView::dropEvent(e);
+}
+
+void TextView::copy()
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return;
+    const QTextDocumentFragment frag(c);
+    auto* mime = new QMimeData;
+    mime->setHtml(frag.toHtml());
+    mime->setText(frag.toPlainText());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void TextView::cut()
+{
+    copy();
+    QTextCursor c = textCursor();
+    c.removeSelectedText();
+    setTextCursor(c);
+}
+
+void TextView::paste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    QTextCursor c = textCursor();
+    if (m_richText && mime->hasHtml()) {
+        c.insertFragment(QTextDocumentFragment::fromHtml(mime->html(), document()));
+    } else if (m_importsGraphics && mime->hasImage() && !mime->hasText()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        if (!image.isNull())
+            c.insertImage(image);
+    } else if (mime->hasText()) {
+        c.insertText(mime->text());
+    }
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TextView::pastePlain()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TextView::selectAll()
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    setTextCursor(c);
+}
+
+bool TextView::validateAction(const QString& action) const
+{
+    const bool selection = textCursor().hasSelection();
+    if (action == QLatin1String("cut") || action == QLatin1String("delete") || action == QLatin1String("copy"))
+        return selection;
+    if (action == QLatin1String("paste")) {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        return mime && (mime->hasText() || mime->hasHtml() || (m_importsGraphics && mime->hasImage()));
+    }
+    if (action == QLatin1String("selectAll"))
+        return !document()->isEmpty();
+    return false;
+}
+
+bool TextView::performAction(const QString& action, int)
+{
+    if (!validateAction(action))
+        return false;
+    if (action == QLatin1String("cut")) cut();
+    else if (action == QLatin1String("copy")) copy();
+    else if (action == QLatin1String("paste")) paste();
+    else if (action == QLatin1String("selectAll")) selectAll();
+    else if (action == QLatin1String("delete")) {
+        QTextCursor c = textCursor();
+        c.removeSelectedText();
+        setTextCursor(c);
+    }
+    return true;
 }

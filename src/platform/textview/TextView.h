@@ -56,11 +56,25 @@ public:
 
     void ensureCursorVisible();
 
+    // The clipboard commands, styled as the text holds it.
+    void copy();
+    void cut();
+    void paste();
+    void pastePlain();
+    void selectAll();
+
+    // The editing actions a menu may send to the focused control ("cut", "copy", "paste",
+    // "delete", "selectAll"): whether the view can do one now, and doing it.
+    Q_INVOKABLE bool validateAction(const QString& action) const;
+    Q_INVOKABLE bool performAction(const QString& action, int tag);
+
 signals:
     void textChanged();
     void selectionChanged();
     // Sent before the key reaches the text.
     void keyPressed(QKeyEvent* event);
+    // Files dropped on the view: the document takes them, the text does not.
+    void filesDropped(const QStringList& paths);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -71,6 +85,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void relayout();
