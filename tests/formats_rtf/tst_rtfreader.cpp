@@ -755,7 +755,7 @@ void TestRtfReader::malformed_data()
     QTest::newRow("broken hex") << QByteArray("{\\rtf1 \\'zz\\'4 a\\'}") << true << QStringLiteral("a");
     QTest::newRow("huge uc") << QByteArray("{\\rtf1 \\uc2147483647\\u65 abcdef}") << true << QStringLiteral("A");
     QTest::newRow("negative uc") << QByteArray("{\\rtf1 \\uc-5\\u65 b}") << true << QStringLiteral("Ab");
-    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b\\'00c}", 17) << true << QStringLiteral("abc");
+    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b\\'00c}", sizeof("{\\rtf1 a\0b\\'00c}") - 1) << true << QStringLiteral("abc");
     QTest::newRow("unknown star") << QByteArray("{\\rtf1 {\\*\\zzz hidden}shown}") << true << QStringLiteral("shown");
     QTest::newRow("lone star") << QByteArray("{\\rtf1 \\*x}") << true << QString();
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f-1\\fcharset999 ;}{\\f99999999;}\\f0;;;}\\f-1 x}") << true << QStringLiteral("x");
