@@ -765,6 +765,7 @@ void TestRtfReader::malformed_data()
     QTest::newRow("field without result") << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK}}x}") << true << QStringLiteral("x");
     QTest::newRow("nested fields") << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\field{\\*\\fldinst X}{\\fldrslt Y}}}{\\fldrslt z}}}") << true << QStringLiteral("z");
     QTest::newRow("picture outside body") << QByteArray("{\\rtf1{\\fonttbl{\\pict\\pngblip 00}}x}") << true << QStringLiteral("x");
+    QTest::newRow("johab and unknown code pages") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset130 J;}{\\f1\\fcharset89 K;}}\\f0 A\\'e9\\f1 \\'e9}") << true << QStringLiteral("A");
     QTest::newRow("rtfd graphic without package") << QByteArray("{\\rtf1{{\\NeXTGraphic /etc/passwd \\width10}\\'ac}x}") << true << QStringLiteral("x");
 }
 

@@ -2,10 +2,7 @@
 
 RtfCodePages::RtfCodePages() = default;
 
-RtfCodePages::~RtfCodePages()
-{
-    qDeleteAll(m_decoders);
-}
+RtfCodePages::~RtfCodePages() = default;
 
 int RtfCodePages::codePageForCharset(int charset)
 {
@@ -102,20 +99,20 @@ QStringDecoder *RtfCodePages::decoderFor(int codePage)
     QStringDecoder *d = nullptr;
     const QByteArray name = converterName(codePage);
     if (!name.isEmpty()) {
-        d = new QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
-        if (!d->isValid()) {
-            delete d;
-            d = nullptr;
+        auto owned = std::make_unique<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);
+        if (owned->isValid()) {
+            d = owned.get();
+            m_owned.push_back(std::move(owned));
         }
     }
     if (!d && codePage != 1252)
-        d = decoderFor(1252);
-    else if (!d) {
-        d = new QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
-        if (!d->isValid()) {
-            delete d;
-            d = new QStringDecoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
-        }
+        d = decoderFor(1252); // shared, owned under 1252
+    if (!d) {
+        auto owned = std::make_unique<QStringDecoder>("windows-1252", QStringConverter::Flag::Stateless);
+        if (!owned->isValid())
+            owned = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+        d = owned.get();
+        m_owned.push_back(std::move(owned));
     }
     m_decoders.insert(codePage, d);
     return d;

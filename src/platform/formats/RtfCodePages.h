@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <memory>
+#include <vector>
 
 class RtfCodePages
 {
@@ -30,7 +31,8 @@ public:
 
 private:
     QStringDecoder *decoderFor(int codePage);
-    QHash<int, QStringDecoder *> m_decoders;
+    QHash<int, QStringDecoder *> m_decoders; // by code page; several may share one decoder
+    std::vector<std::unique_ptr<QStringDecoder>> m_owned;
 };
 
 // Encodes characters into a code page for the writer's \'hh fallbacks.
