@@ -9,7 +9,7 @@ start_x
 APID=$!
 win=$(wait_window "名称未設定0" 15) || fail "no window titled 名称未設定0"
 focus "$win"
-xdotool type --delay 30 "Hello 日本語の文章です。"
+xdotool type --delay 150 "Hello 日本語の文章です。"
 sleep 0.3
 
 # Close: the sheet asks; Escape cancels and the window stays.

@@ -20,6 +20,11 @@ start_x() {
   done
   export DISPLAY=":$(head -n1 "$WORK/displayfd")"
   export QT_QPA_PLATFORM=xcb
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the X server did not start"
 }
 
 stop_x() {
@@ -29,13 +34,13 @@ stop_x() {
 }
 trap stop_x EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -n "${E2E_KEEP:-}" ] && cp -r "$WORK" "$E2E_KEEP/e2e-fail" 2>/dev/null; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
 
 # wait_window NAME [TIMEOUT_S] -> prints the window id of a visible window with that exact name
 wait_window() {
   local name="$1" t="${2:-10}" id
   for _ in $(seq $((t * 10))); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "^${name}( — Inkwrite)?\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -46,7 +51,7 @@ wait_window() {
 wait_gone() {
   local name="$1" t="${2:-10}"
   for _ in $(seq $((t * 10))); do
-    xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "^${name}( — Inkwrite)?\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   return 1
@@ -54,3 +59,28 @@ wait_gone() {
 
 # Without a window manager nothing activates windows: focus them as a user's click would.
 focus() { xdotool windowfocus --sync "$1"; sleep 0.2; }
+
+# The accessibility bus, for scripts that find controls by name (needs a D-Bus session).
+start_atspi() {
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  sleep 0.5
+}
+press() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" press "$1" || fail "could not press $1"; }
+
+# save_dialog PATH: answer the open file dialog with a full path.
+answer_file_dialog() {
+  local path="$1" id
+  id=$(wait_window "$2" 10) || fail "no file dialog '$2'"
+  focus "$id"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$path"
+  xdotool key Return
+  wait_gone "$2" 10 || fail "file dialog '$2' stayed open"
+}
+# For items that open a modal dialog: the press only returns once the dialog is answered.
+press_async() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" press "$1" >/dev/null 2>&1 & }
+# wait_file PATH: the program writes after its dialog has gone; give it a moment.
+wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.05; done; fail "$1 was not written"; }
+# accessible_text NAME: what a text control holds, read as a screen reader reads it.
+accessible_text() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" text "$1"; }
