@@ -36,6 +36,55 @@ int pageCount(const QString& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// Viewers quietly rebuild a broken cross-reference table, so extracting text
+// would not notice offsets that the ToUnicode repair shifted wrongly.
+int badXrefOffsets(const QByteArray& d)
+{
+    const qsizetype sx = d.lastIndexOf("startxref");
+    const qint64 xref = d.mid(sx + 9, 30).simplified().split(' ').value(0).toLongLong();
+    if (sx < 0 || !d.mid(xref).startsWith("xref\n0 "))
+        return -1;
+    const QList<QByteArray> lines = d.mid(xref).split('\n');
+    const int count = lines.value(1).split(' ').value(1).toInt();
+    int bad = 0;
+    for (int i = 1; i < count; ++i) {
+        const qint64 offset = lines.value(2 + i).left(10).toLongLong();
+        if (!d.mid(offset).startsWith(QByteArray::number(i) + " 0 obj"))
+            ++bad;
+    }
+    return count > 1 ? bad : -1;
+}
+
+int badXrefOffsets(const QString& pdf)
+{
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? badXrefOffsets(f.readAll()) : -1;
+}
+
+// A small PDF laid out the way Qt writes one, with the given ToUnicode map.
+QByteArray pdfWithCMap(const QByteArray& cmap)
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
+        "<< /Type /Font /Subtype /Type0 /ToUnicode 3 0 R >>",
+        "<< /Producer (test) >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 6 /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace
 
 class PdfExporterTest : public QObject
@@ -80,6 +129,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("第150段落")));
         QVERIFY(text.contains(QStringLiteral("最後の行は明朝体")));
         QVERIFY(!text.contains(QChar(0x2F47)));
+        QCOMPARE(badXrefOffsets(pdf), 0);
 
         const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
         QVERIFY(fonts.contains(QLatin1String("NotoSansCJK")));
@@ -91,6 +141,30 @@ private slots:
             const QStringList cols = row.split(u' ', Qt::SkipEmptyParts);
             QVERIFY2(cols.value(cols.size() - 5) == QLatin1String("yes"), qPrintable(row));
         }
+    }
+
+    // Qt writes arrays, but a range "<lo> <hi> <first>" that covers a radical
+    // must become an array, which changes the stream's length and so every
+    // offset after it.
+    void textMappingRepairKeepsTheFileConsistent()
+    {
+        const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n2 beginbfrange\n"
+                                "<0001> <0003> <2F46>\n<0004> <0005> [<2F00> <0041>]\nendbfrange\n"
+                                "1 beginbfchar\n<0006> <0009>\nendbfchar\nendcmap\n";
+        const QByteArray before = pdfWithCMap(cmap);
+        QCOMPARE(badXrefOffsets(before), 0);
+        const QByteArray after = PdfExporter::fixTextMapping(before);
+        QVERIFY(after.size() > before.size());
+        QVERIFY(after.contains("<0001> <0003> [<65E0> <65E5> <66F0>]\n"));
+        QVERIFY(after.contains("<0004> <0005> [<4E00> <0041>]\n"));
+        QVERIFY(after.contains("<0006> <0020>\n"));
+        QCOMPARE(badXrefOffsets(after), 0);
+        const qsizetype start = after.indexOf("stream\n") + 7;
+        const int length = after.mid(after.indexOf("/Length ") + 8, 10).split(' ').first().toInt();
+        QCOMPARE(after.mid(start + length, 10), QByteArray("\nendstream"));
+        // A file with nothing to repair comes back unchanged.
+        QCOMPARE(PdfExporter::fixTextMapping(pdfWithCMap("1 beginbfchar\n<0001> <65E5>\nendbfchar\n")),
+                 pdfWithCMap("1 beginbfchar\n<0001> <65E5>\nendbfchar\n"));
     }
 
     void picturesAndShortTextKeepTheirSize()
