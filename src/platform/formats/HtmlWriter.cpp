@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
@@ -238,7 +237,7 @@ private:
         QList<OpenList> lists;
         for (; !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
-                closeLists(lists, -1);
+                closeLists(lists);
                 if (auto* table = qobject_cast<QTextTable*>(child))
                     writeTable(table);
                 else
@@ -250,7 +249,7 @@ private:
                 continue;
             QTextList* list = block.textList();
             if (!list) {
-                closeLists(lists, -1);
+                closeLists(lists);
                 writeBlock(block, nullptr);
                 continue;
             }
@@ -269,7 +268,7 @@ private:
             lists.last().itemOpen = true;
             writeBlock(block, list);
         }
-        closeLists(lists, -1);
+        closeLists(lists);
     }
 
     void closeLast(QList<OpenList>& lists)
@@ -280,7 +279,7 @@ private:
         m_out += isOrdered(top.list) ? QLatin1String("</ol>\n") : QLatin1String("</ul>\n");
     }
 
-    void closeLists(QList<OpenList>& lists, int)
+    void closeLists(QList<OpenList>& lists)
     {
         while (!lists.isEmpty())
             closeLast(lists);
