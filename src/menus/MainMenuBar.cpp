@@ -61,13 +61,18 @@ MainMenuBar::MainMenuBar() : MenuItem(QStringLiteral("MainMenuBar"))
     // Model changes reach the views once per pass of the event loop, so a menu that is
     // open while its entries are rebuilt (the clipboard history, every second) shows the
     // new entries and its clicks reach live items.
-    MenuItem::setChangeListener([this] {
-        if (m_syncPending || !qApp)
+    MenuItem::setChangeListener([this](MenuItem* menu) {
+        const bool first = m_changedMenus.isEmpty();
+        m_changedMenus.insert(menu->serial());
+        if (!first || !qApp)
             return;
-        m_syncPending = true;
         QMetaObject::invokeMethod(qApp, [this] {
-            m_syncPending = false;
-            syncViews();
+            const QSet<quint64> changed = std::exchange(m_changedMenus, {});
+            m_views.removeAll(nullptr);
+            for (const QPointer<MenuBarView>& v : m_views)
+                for (quint64 serial : changed)
+                    if (MenuItem* menu = MenuItem::fromSerial(serial))
+                        v->syncMenu(menu);
         }, Qt::QueuedConnection);
     });
 }

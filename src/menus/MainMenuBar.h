@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class MenuBarView;
@@ -37,6 +38,6 @@ private:
     MenuItem* parentForPath(const char* path) const;
 
     std::function<QIcon(const QString&)> m_iconProvider;
-    bool m_syncPending = false;
+    QSet<quint64> m_changedMenus;
     QList<QPointer<MenuBarView>> m_views;
 };

@@ -31,6 +31,16 @@ void MenuBarView::sync()
         syncContainer(m_bar, root, true);
 }
 
+void MenuBarView::syncMenu(MenuItem* menu)
+{
+    if (menu->serial() == m_rootSerial) {
+        syncContainer(m_bar, menu, true);
+        return;
+    }
+    if (QAction* action = actionFor(menu); action && action->menu())
+        syncContainer(action->menu(), menu, true);
+}
+
 QAction* MenuBarView::actionFor(const MenuItem* item) const
 {
     return item ? m_actions.value(item->serial()).data() : nullptr;

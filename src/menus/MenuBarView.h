@@ -20,6 +20,8 @@ public:
     QWidget* window() const { return m_window; }
     // Mirrors the whole tree now.
     void sync();
+    // Mirrors one menu (and the menus below it), when this view shows it already.
+    void syncMenu(MenuItem* menu);
     // The action standing for an item in this view, nullptr when not shown (yet).
     QAction* actionFor(const MenuItem* item) const;
 

@@ -12,19 +12,19 @@ QHash<quint64, MenuItem*>& registry()
     return items;
 }
 quint64 nextSerial = 1;
-std::function<void()>& listener()
+std::function<void(MenuItem*)>& listener()
 {
-    static std::function<void()> l;
+    static std::function<void(MenuItem*)> l;
     return l;
 }
 }  // namespace
 
-void MenuItem::setChangeListener(std::function<void()> l) { listener() = std::move(l); }
+void MenuItem::setChangeListener(std::function<void(MenuItem*)> l) { listener() = std::move(l); }
 
-void MenuItem::changed()
+void MenuItem::changed(MenuItem* menu)
 {
-    if (listener())
-        listener()();
+    if (menu && listener())
+        listener()(menu);
 }
 
 void MenuItem::setCaption(const QString& caption)
@@ -32,7 +32,7 @@ void MenuItem::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    changed();
+    changed(m_parent);
 }
 
 void MenuItem::setVisible(bool on)
@@ -40,13 +40,13 @@ void MenuItem::setVisible(bool on)
     if (on == m_visible)
         return;
     m_visible = on;
-    changed();
+    changed(m_parent);
 }
 
 void MenuItem::setIcon(const QIcon& icon)
 {
     m_icon = icon;
-    changed();
+    changed(m_parent);
 }
 
 MenuItem::MenuItem(const QString& name, const QString& caption)
@@ -70,7 +70,7 @@ void MenuItem::setShortcut(const QString& notation)
 {
     m_shortcut = notation;
     m_keys = ShortcutNotation::toKeySequence(notation);
-    changed();
+    changed(m_parent);
 }
 
 MenuItem* MenuItem::itemAt(int position) const
@@ -101,7 +101,7 @@ MenuItem* MenuItem::insert(int position, std::unique_ptr<MenuItem> child)
     MenuItem* raw = child.get();
     m_children.insert(m_children.begin() + position, std::move(child));
     m_menu = true;
-    changed();
+    changed(this);
     return raw;
 }
 
@@ -112,7 +112,7 @@ std::unique_ptr<MenuItem> MenuItem::take(int position)
     std::unique_ptr<MenuItem> child = std::move(m_children[size_t(position)]);
     m_children.erase(m_children.begin() + position);
     child->m_parent = nullptr;
-    changed();
+    changed(this);
     return child;
 }
 

@@ -90,13 +90,13 @@ public:
     quint64 serial() const { return m_serial; }
     static MenuItem* fromSerial(quint64 serial);
 
-    // Told (once per change) when items are added or removed or change how they look, so
-    // views can follow while a menu is open. Enabled states and check marks are not
-    // reported: they change at each menu update, which refreshes the views itself.
-    static void setChangeListener(std::function<void()> listener);
+    // Told when items are added or removed or change how they look, with the menu whose
+    // list changed, so views can follow while a menu is open. Enabled states and check
+    // marks are not reported: they change at each menu update, which refreshes the views.
+    static void setChangeListener(std::function<void(MenuItem* menu)> listener);
 
 private:
-    static void changed();
+    static void changed(MenuItem* menu);
 
     QString m_name;
     qint64 m_index = NoIndex;

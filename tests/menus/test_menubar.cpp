@@ -298,8 +298,8 @@ void TestMenuBar::oneModelManyWindows()
     QVERIFY(a && b && a != b);
     MenuItem* orientation = MainMenuBar::instance()->find(QStringLiteral("Orientation"));
     orientation->setCaption(QStringLiteral("横書きに変更"));
-    MainMenuBar::instance()->syncViews();
-    QCOMPARE(MainMenuBar::instance()->viewOf(&second)->actionFor(orientation)->text(), QStringLiteral("横書きに変更"));
+    QTRY_COMPARE(MainMenuBar::instance()->viewOf(&second)->actionFor(orientation)->text(), QStringLiteral("横書きに変更"));
+    QCOMPARE(MainMenuBar::instance()->viewOf(first.get())->actionFor(orientation)->text(), QStringLiteral("横書きに変更"));
     first.reset();  // a closed window's view goes with it
     QVERIFY(!MainMenuBar::instance()->viewOf(nullptr));
     MainMenuBar::instance()->syncViews();
