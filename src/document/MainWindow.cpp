@@ -6,6 +6,8 @@
 #include "document/DocumentSaver.h"
 #include "document/MainTextArea.h"
 #include "document/WindowCommands.h"
+#include "editing/ClipboardHistory.h"
+#include "editing/StatusCounters.h"
 #include "menus/MainMenuBar.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/WindowMenu.h"
@@ -78,7 +80,11 @@ MainWindow::MainWindow(QWidget* parent)
     TextCountTimer = new QTimer(this);
     TextCountTimer->setInterval(1000);
     connect(ClipBordTimer, &QTimer::timeout, this, [this] { emit clipboardPollDue(this); });
-    connect(TextCountTimer, &QTimer::timeout, this, [this] { emit countersDue(this); });
+    connect(this, &MainWindow::clipboardPollDue, this, [] { ClipboardHistory::ClipBordTimer_Action(); });
+    // The tick refreshes and watches growth; countersDue (sent by the openers) only refreshes.
+    connect(TextCountTimer, &QTimer::timeout, this, [this] { StatusCounters::TextCountTimer_Action(this); });
+    connect(this, &MainWindow::countersDue, this, &MainWindow::RefreshStatusCounters);
+    StatusCounters::install(this);
 
     TextView* view = textView();
     connect(view, &TextView::textChanged, this, &MainWindow::MainTextArea_TextChange);
@@ -236,7 +242,13 @@ void MainWindow::runStep(const QString& name)
 
 void MainWindow::ShowRoler() { runStep(u"ShowRoler"_s); }
 void MainWindow::ShowFind() { runStep(u"ShowFind"_s); }
-void MainWindow::SetFont() { runStep(u"SetFont"_s); }
+void MainWindow::SetFont()
+{
+    // Nothing per window: the font list is built once at start-up (FontMenu) in the one menu
+    // bar all windows share; a copy per window would pile up repeats below it.
+}
+
+void MainWindow::RefreshStatusCounters() { StatusCounters::RefreshStatusCounters(this); }
 
 void MainWindow::SetSmart()
 {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
+#include <array>
 #include <functional>
 
 class MainTextArea;
@@ -40,6 +41,8 @@ public:
     QLabel* windowTitle;            // repeats the title inside the window
     QWidget* TabLeftCanvas;         // tool icons
     QWidget* TabRightCanvas;        // title label and counters
+    // Counters beside the title: 0 "拡大 :", 1 zoom, 2 "語数:", 3 characters, 4 "行数:", 5 lines.
+    std::array<QLabel*, 6> BarText{};
     QTimer* OpenTimer;
     QTimer* ClipBordTimer;
     QTimer* TextCountTimer;
@@ -64,6 +67,8 @@ public:
 
     // --- operations ---
     void setTitleWithFilename();
+    // Shows the line and character counts now (the openers call it after loading).
+    void RefreshStatusCounters();
     bool FileClose_Action();
     // Runs the save operation; answers whether the text is safe to close (written, or empty).
     bool SaveFile();
@@ -79,7 +84,7 @@ public:
 
     // Later features plug their steps in here; each runs with the window.
     using Operation = std::function<void(MainWindow*)>;
-    static void addOpenStep(const QString& name, Operation op);  // ShowRoler, ShowFind, SetFont …
+    static void addOpenStep(const QString& name, Operation op);  // ShowRoler, ShowFind …
 
 signals:
     void activated(MainWindow* w);

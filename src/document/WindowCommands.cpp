@@ -4,6 +4,7 @@
 #include "document/DocumentSaver.h"
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
+#include "editing/CharacterFormatting.h"
 #include "menus/MenuRules.h"
 #include "menus/MenuDispatcher.h"
 #include "platform/textview/TextView.h"
@@ -30,6 +31,12 @@ void WindowCommands::registerFor(MainWindow* w)
     add("FilePrint", [w](int) { DocumentSaver::Print(w); return true; });
     add("EditPastePlain", [w](int) { w->textView()->pastePlain(); return true; });
     add("EditWord", [](int) { return true; });
+    add("TextSize", [w](int i) { return CharacterFormatting::TextSize_Action(w, i); });
+    add("FontName", [w](int i) { return CharacterFormatting::FontName_Action(w, i); });
+    add("TextStyle", [w](int i) { return CharacterFormatting::TextStyle_Action(w, i); });
+    add("TextColor", [w](int i) { return CharacterFormatting::TextColor_Action(w, i); });
+    add("FontPanelOpen", [w](int) { return CharacterFormatting::FontPanelOpen_Action(w); });
+    add("Style", [w](int i) { return CharacterFormatting::Style_Action(w, i); });
     d->setWindowRules(w, [w] { applyRules(w); });
 }
 
