@@ -31,7 +31,8 @@ namespace {
 struct RunResult {
     bool ran = false;
     int exitCode = -1;
-    double seconds = 0;
+    double seconds = 0;    // wall clock
+    double cpuSeconds = 0; // user + system of the child
     long maxRssKb = 0;
 };
 
@@ -48,6 +49,8 @@ RunResult runTimed(const QString &program, const QStringList &args, const QStrin
         argv.push_back(b.data());
     argv.push_back(nullptr);
     const QByteArray outPath = stdoutFile.isEmpty() ? QByteArray("/dev/null") : stdoutFile.toLocal8Bit();
+    std::fflush(stdout);
+    std::fflush(stderr);
     QElapsedTimer t;
     t.start();
     const pid_t pid = fork();
@@ -68,7 +71,15 @@ RunResult runTimed(const QString &program, const QStringList &args, const QStrin
     r.ran = true;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.maxRssKb = ru.ru_maxrss;
+    r.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
     return r;
+}
+
+double selfCpuSeconds()
+{
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
 long selfMaxRssKb()
@@ -114,61 +125,69 @@ int main(int argc, char **argv)
     const QString inkconvAlt = QCoreApplication::applicationDirPath() + QStringLiteral("/inkconv");
     QString inkconvPath = QFileInfo::exists(inkconv) ? inkconv : QFileInfo::exists(inkconvAlt) ? inkconvAlt : QString();
     if (!inkconvPath.isEmpty()) {
-        double best = 1e9;
-        long rss = 0;
-        int code = 0;
-        for (int i = 0; i < 3; ++i) {
+        RunResult best;
+        best.seconds = 1e9;
+        for (int i = 0; i < 5; ++i) {
             const RunResult r = runTimed(inkconvPath, { big, QStringLiteral("-o"), outDir + QStringLiteral("/big.txt") });
-            code = r.exitCode;
-            if (r.seconds < best) {
-                best = r.seconds;
-                rss = r.maxRssKb;
-            }
+            if (r.seconds < best.seconds)
+                best = r;
         }
-        std::printf("inkconv big.rtf -o big.txt : %.3f s, peak memory %.1f MB, exit %d   (target < 0.35 s, < 150 MB)\n",
-                    best, rss / 1024.0, code);
-        const RunResult w = runTimed(inkconvPath, { big, QStringLiteral("-o"), outDir + QStringLiteral("/big-out.rtf") });
-        std::printf("inkconv big.rtf -o big-out.rtf : %.3f s, peak memory %.1f MB, exit %d\n", w.seconds, w.maxRssKb / 1024.0,
-                    w.exitCode);
+        std::printf("inkconv big.rtf -o big.txt     : %.3f s wall, %.3f s CPU, peak memory %.1f MB, exit %d   (target < 0.35 s, < 150 MB)\n",
+                    best.seconds, best.cpuSeconds, best.maxRssKb / 1024.0, best.exitCode);
+        RunResult w;
+        w.seconds = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const RunResult r = runTimed(inkconvPath, { big, QStringLiteral("-o"), outDir + QStringLiteral("/big-out.rtf") });
+            if (r.seconds < w.seconds)
+                w = r;
+        }
+        std::printf("inkconv big.rtf -o big-out.rtf : %.3f s wall, %.3f s CPU, peak memory %.1f MB, exit %d (read + write)\n",
+                    w.seconds, w.cpuSeconds, w.maxRssKb / 1024.0, w.exitCode);
     } else {
         std::printf("inkconv: not built, timing the reader in this process only\n");
     }
 
     // The engine in this process.
-    double readBest = 1e9, writeBest = 1e9;
+    double readBest = 1e9, writeBest = 1e9, readCpu = 1e9, writeCpu = 1e9;
     QByteArray written;
     int blocks = 0, characters = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTextDocument doc;
         QString err;
         t.restart();
+        double c0 = selfCpuSeconds();
         if (!RtfReader::read(rtf, &doc, &err)) {
             std::fprintf(stderr, "read failed: %s\n", qPrintable(err));
             return 1;
         }
         readBest = std::min(readBest, t.nsecsElapsed() / 1e9);
+        readCpu = std::min(readCpu, selfCpuSeconds() - c0);
         blocks = doc.blockCount();
         characters = doc.characterCount();
         t.restart();
+        c0 = selfCpuSeconds();
         written = RtfWriter::write(&doc);
         writeBest = std::min(writeBest, t.nsecsElapsed() / 1e9);
+        writeCpu = std::min(writeCpu, selfCpuSeconds() - c0);
     }
-    std::printf("RtfReader::read  : %.3f s  (%d blocks, %d characters)   (target < 0.35 s)\n", readBest, blocks, characters);
-    std::printf("RtfWriter::write : %.3f s  (%.1f MB of RTF)   (target < 0.3 s)\n", writeBest, written.size() / 1e6);
+    std::printf("RtfReader::read  : %.3f s wall, %.3f s CPU  (%d blocks, %d characters)   (target < 0.35 s)\n", readBest, readCpu,
+                blocks, characters);
+    std::printf("RtfWriter::write : %.3f s wall, %.3f s CPU  (%.1f MB of RTF)   (target < 0.3 s)\n", writeBest, writeCpu,
+                written.size() / 1e6);
     std::printf("this process peak memory: %.1f MB (generator, source, three documents in turn)\n", selfMaxRssKb() / 1024.0);
 
     // Others, for comparison, when installed.
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     if (!unrtf.isEmpty()) {
         const RunResult r = runTimed(unrtf, { QStringLiteral("--text"), big });
-        std::printf("unrtf --text     : %.3f s, peak memory %.1f MB\n", r.seconds, r.maxRssKb / 1024.0);
+        std::printf("unrtf --text     : %.3f s wall, %.3f s CPU, peak memory %.1f MB\n", r.seconds, r.cpuSeconds, r.maxRssKb / 1024.0);
     } else {
         std::printf("unrtf            : not installed\n");
     }
     const QString abiword = QStandardPaths::findExecutable(QStringLiteral("abiword"));
     if (!abiword.isEmpty()) {
         const RunResult r = runTimed(abiword, { QStringLiteral("--to=txt"), QStringLiteral("--to-name=") + outDir + QStringLiteral("/abiword.txt"), big });
-        std::printf("abiword --to=txt : %.3f s, peak memory %.1f MB\n", r.seconds, r.maxRssKb / 1024.0);
+        std::printf("abiword --to=txt : %.3f s wall, %.3f s CPU, peak memory %.1f MB\n", r.seconds, r.cpuSeconds, r.maxRssKb / 1024.0);
     } else {
         std::printf("abiword          : not installed\n");
     }
