@@ -105,11 +105,26 @@ void ToolCommands::registerOperations()
                                 [](const QStringList&) { ToolLauncher::launch(accessibilitySettings()); });
 }
 
-bool ToolCommands::Caluculator_Action() { ToolLauncher::launch(calculator()); return true; }
-bool ToolCommands::ColorMeter_Action() { ToolLauncher::launch(colorMeter()); return true; }
-// The book item opens the font viewer as well.
-bool ToolCommands::iBooks_Action() { ToolLauncher::launch(fontBook()); return true; }
-bool ToolCommands::FontBook_Action() { ToolLauncher::launch(fontBook()); return true; }
-bool ToolCommands::MacDictionary_Action() { ToolLauncher::launch(dictionary()); return true; }
-bool ToolCommands::Preview_Action() { ToolLauncher::launch(preview()); return true; }
-bool ToolCommands::VoiceOverUtility_Action() { ToolLauncher::launch(screenReaderSettings()); return false; }
+ToolLauncher::Candidates ToolCommands::candidatesFor(const QString& itemName)
+{
+    if (itemName == u"Caluculator"_s) return calculator();
+    if (itemName == u"ColorMeter"_s) return colorMeter();
+    // The book item opens the font viewer, as the font book item does.
+    if (itemName == u"iBooks"_s || itemName == u"FontBook"_s) return fontBook();
+    if (itemName == u"MacDictionary"_s) return dictionary();
+    if (itemName == u"Preview"_s) return preview();
+    if (itemName == u"VoiceOverUtility"_s) return screenReaderSettings();
+    return {};
+}
+
+bool ToolCommands::Caluculator_Action() { ToolLauncher::launch(candidatesFor(u"Caluculator"_s)); return true; }
+bool ToolCommands::ColorMeter_Action() { ToolLauncher::launch(candidatesFor(u"ColorMeter"_s)); return true; }
+bool ToolCommands::iBooks_Action() { ToolLauncher::launch(candidatesFor(u"iBooks"_s)); return true; }
+bool ToolCommands::FontBook_Action() { ToolLauncher::launch(candidatesFor(u"FontBook"_s)); return true; }
+bool ToolCommands::MacDictionary_Action() { ToolLauncher::launch(candidatesFor(u"MacDictionary"_s)); return true; }
+bool ToolCommands::Preview_Action() { ToolLauncher::launch(candidatesFor(u"Preview"_s)); return true; }
+bool ToolCommands::VoiceOverUtility_Action()
+{
+    ToolLauncher::launch(candidatesFor(u"VoiceOverUtility"_s));
+    return false;
+}

@@ -18,6 +18,9 @@ public:
     static bool Preview_Action();
     static bool VoiceOverUtility_Action();
 
+    // The desktop programs a tool item starts, in order of preference (empty: not a tool item).
+    static ToolLauncher::Candidates candidatesFor(const QString& itemName);
+
     // The desktop's counterpart of each tool, in order of preference.
     static ToolLauncher::Candidates calculator();
     static ToolLauncher::Candidates colorMeter();
