@@ -99,6 +99,7 @@ private slots:
     void pictures();
     void oversizedImageBecomesPlaceholder();
     void links();
+    void shapePicture();
     void skippedDestinations();
     void malformed_data();
     void malformed();
@@ -719,6 +720,22 @@ void TestRtfReader::links()
     QVERIFY(!formatOf(*doc, "kept result").hasProperty(RtfProperty::FieldInstruction));
     QVERIFY(!formatOf(*doc, "picture").isImageFormat());
     QVERIFY(!doc->toPlainText().contains(QStringLiteral("root:")));
+}
+
+void TestRtfReader::shapePicture()
+{
+    // Word's shapes: the picture of "pib" is shown, the \shprslt fallback is not.
+    const QByteArray png = RtfTest::fixture(QStringLiteral("attachment.rtfd/red dot.png")).toHex();
+    auto doc = readBody("A{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal300\\pichgoal150 "
+                        + png + "}}}}{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\wmetafile8\\picwgoal300 0100}}}}B\\par");
+    QCOMPARE(doc->toPlainText(), QStringLiteral("A\uFFFCB"));
+    const QTextCharFormat f = formatOf(*doc, QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(f.isImageFormat());
+    QCOMPARE(f.toImageFormat().width(), 20.0);
+    QVERIFY(!f.hasProperty(RtfProperty::PictureKind));
+    // A text box's text is text.
+    auto box = readBody("{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}{\\shptxt boxed}}}\\par");
+    QCOMPARE(box->toPlainText(), QStringLiteral("boxed"));
 }
 
 void TestRtfReader::skippedDestinations()

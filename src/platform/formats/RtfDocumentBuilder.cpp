@@ -416,6 +416,10 @@ void RtfDocumentBuilder::popGroup()
         if (ended.fieldIdx >= 0 && size_t(ended.fieldIdx) < m_fields.size())
             finishFieldInstruction(m_fields[size_t(ended.fieldIdx)].instruction);
         break;
+    case Dest::ShapeName:
+        m_shapePropertyName = m_textAccumulator.trimmed();
+        m_textAccumulator.clear();
+        break;
     case Dest::NeXTGraphic:
         finishNeXTGraphic(m_textAccumulator.trimmed());
         m_textAccumulator.clear();
@@ -776,9 +780,32 @@ void RtfDocumentBuilder::destination(RtfWord id, const RtfToken &t)
         break;
     case RtfWord::Shp:
         d = parent == Dest::Body ? Dest::Shp : Dest::Skip;
+        if (d == Dest::Shp)
+            m_shapePictureShown = false;
         break;
     case RtfWord::ShpRslt:
-        d = (parent == Dest::Shp || parent == Dest::Body) ? Dest::Body : Dest::Skip;
+        // The result is the fallback of a shape: not needed when the shape's picture was shown.
+        d = ((parent == Dest::Shp || parent == Dest::Body) && !m_shapePictureShown) ? Dest::Body : Dest::Skip;
+        break;
+    case RtfWord::ShpInst:
+        d = (parent == Dest::Shp || parent == Dest::Body) ? Dest::ShpInst : Dest::Skip;
+        break;
+    case RtfWord::ShapeProperty:
+        d = parent == Dest::ShpInst ? Dest::ShapeProperty : Dest::Skip;
+        break;
+    case RtfWord::Sn:
+        d = parent == Dest::ShapeProperty ? Dest::ShapeName : Dest::Skip;
+        m_textAccumulator.clear();
+        break;
+    case RtfWord::Sv:
+        // Only the shape's picture ("pib") is read: it shows where the shape is anchored.
+        if (parent == Dest::ShapeProperty && m_shapePropertyName == QLatin1String("pib")) {
+            d = Dest::Body;
+            m_g.pictContext = 1;
+        }
+        break;
+    case RtfWord::ShpTxt:
+        d = parent == Dest::ShpInst ? Dest::Body : Dest::Skip;
         break;
     case RtfWord::Object:
         d = parent == Dest::Body ? Dest::Object : Dest::Skip;
@@ -1330,6 +1357,7 @@ void RtfDocumentBuilder::appendText(QStringView s)
         break;
     case Dest::StyleSheet:
     case Dest::LevelText:
+    case Dest::ShapeName:
     case Dest::NeXTGraphic:
     case Dest::PnTxtA:
     case Dest::PnTxtB:
@@ -2001,6 +2029,8 @@ void RtfDocumentBuilder::finishPicture(bool)
     const int ctx = m_g.pictContext;
     if (ctx == 1) {
         m_lastShpPictUsable = usable;
+        if (usable)
+            m_shapePictureShown = true;
         if (usable) {
             appendObject(f);
         } else {

@@ -49,7 +49,7 @@ private:
     enum class Dest : uint8_t {
         Body, Skip, FontTable, ColorTable, StyleSheet, StyleEntry, ListTable, List, ListLevel,
         LevelText, LevelNumbers, ListOverrideTable, ListOverride, ListText, Pn, PnTxtA, PnTxtB,
-        Pict, Field, FieldInst, Upr, NeXTGraphic, Shp, Object
+        Pict, Field, FieldInst, Upr, NeXTGraphic, Shp, Object, ShpInst, ShapeProperty, ShapeName
     };
     enum RunType : uint8_t { Loch, Hich, Dbch };
     struct Group {
@@ -238,6 +238,8 @@ private:
     Picture m_pict;
     bool m_pictFromShp = false;
     bool m_lastShpPictUsable = false;
+    QString m_shapePropertyName;  // \sn of the shape property being read
+    bool m_shapePictureShown = false; // a shape's picture (\sn pib) was shown: skip its \shprslt
     bool m_havePendingPlaceholder = false;
     QTextImageFormat m_pendingPlaceholder;
     int m_imageCounter = 0;
