@@ -187,10 +187,11 @@ bool MenuDispatcher::dispatchKey(QKeyCombination pressed)
     return true;
 }
 
-bool MenuDispatcher::keysAllowed() const
+bool MenuDispatcher::keysAllowed(const QWidget* receiver) const
 {
-    // An open menu takes its own keys, and a modal dialog keeps the menus out of reach.
-    return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    // An open menu takes its own keys, and a modal dialog keeps the menus out of reach; a
+    // sheet on one document window leaves the other windows their keys.
+    return !QApplication::activePopupWidget() && receiver->window()->windowModality() == Qt::NonModal;
 }
 
 bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
@@ -201,7 +202,7 @@ bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())  // the same press also passes the QWindow first
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == 0 || key->key() == Qt::Key_unknown || !keysAllowed())
+    if (key->key() == 0 || key->key() == Qt::Key_unknown || !keysAllowed(static_cast<QWidget*>(watched)))
         return false;
     const QKeyCombination pressed = key->keyCombination();
     if (type == QEvent::ShortcutOverride) {

@@ -65,7 +65,7 @@ private:
     MenuDispatcher();
     bool hasHandler(const QString& name, QWidget* front) const;
     bool canRun(const MenuItem* item, QWidget* front) const;
-    bool keysAllowed() const;
+    bool keysAllowed(const QWidget* receiver) const;
     QList<MenuItem*> itemsForKey(QKeyCombination pressed) const;
 
     struct WindowScope {

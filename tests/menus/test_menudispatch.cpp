@@ -381,7 +381,26 @@ void TestDispatch::keysOutsideDocumentWindows()
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(log.size(), 1);
 
-    // A modal dialog keeps the menus out of reach.
+    // A sheet on a document window keeps that window's keys, not those of the others.
+    TestWindow doc(&log, {});
+    QDialog sheet(&doc.widget);
+    auto* inSheet = new QLineEdit(&sheet);
+    sheet.setWindowModality(Qt::WindowModal);
+    doc.widget.show();
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.activateWindow();
+    inSheet->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QTest::keyClick(inSheet, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(log.size(), 1);
+    aux.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&aux));
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(log.size(), 2);
+    sheet.hide();
+
+    // An application-modal dialog keeps the menus out of reach.
     QDialog dialog(&aux);
     auto* inDialog = new QLineEdit(&dialog);
     dialog.setModal(true);
@@ -389,7 +408,7 @@ void TestDispatch::keysOutsideDocumentWindows()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     inDialog->setFocus();
     QTest::keyClick(inDialog, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.size(), 2);
 }
 
 void TestDispatch::handlerClosingItsWindow()
