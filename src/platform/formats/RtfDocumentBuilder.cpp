@@ -1106,11 +1106,6 @@ bool RtfDocumentBuilder::listProperty(RtfWord id, const RtfToken &t)
     }
 }
 
-RtfCellDef &RtfDocumentBuilder::currentCellDef()
-{
-    return m_cellDef;
-}
-
 RtfBorder *RtfDocumentBuilder::currentBorder()
 {
     if (m_borderTarget < 0 || m_borderTarget > 3)
@@ -1763,22 +1758,15 @@ void RtfDocumentBuilder::resolveList(RtfParagraphItem &item, const ParaState &p)
         const int level = std::max(1, p.pnLevel);
         const int fmt = listFormatIndex(style, level, prefix, suffix, p.pnStart);
         const qint64 inst = (qint64(1) << 50) | (qint64(fmt) << 8) | level;
-        if (!m_lastParaHadPn) {
-            // A run of \pn paragraphs is one list; a paragraph without one ends it.
-            for (auto it = m_listInstances.begin(); it != m_listInstances.end();) {
-                if (it.key() >> 50)
-                    it = m_listInstances.erase(it);
-                else
-                    ++it;
-            }
-        }
-        auto it = m_listInstances.constFind(inst);
+        if (!m_lastParaHadPn)
+            m_pnInstances.clear(); // a run of \pn paragraphs is one list; a paragraph without one ends it
+        auto it = m_pnInstances.constFind(inst);
         int id;
-        if (it != m_listInstances.constEnd()) {
+        if (it != m_pnInstances.constEnd()) {
             id = it.value();
         } else {
             id = m_nextListInstance++;
-            m_listInstances.insert(inst, id);
+            m_pnInstances.insert(inst, id);
         }
         item.listInstance = id;
         item.listFormat = fmt;
@@ -1892,11 +1880,9 @@ void RtfDocumentBuilder::finishRow(TableLevel &lvl, int level)
     row.def = m_rowDefs[size_t(std::clamp(level, 1, RtfLimits::maxTableNesting))];
     row.cells = std::move(lvl.rowCells);
     lvl.rowCells.clear();
-    qint64 cells = 0;
-    for (const RtfRowItem &r : lvl.table->rows)
-        cells += qint64(r.cells.size());
-    if (cells + qint64(row.cells.size()) > RtfLimits::maxTableCells)
+    if (lvl.cellCount + qint64(row.cells.size()) > RtfLimits::maxTableCells)
         return;
+    lvl.cellCount += qint64(row.cells.size());
     lvl.table->rows.push_back(std::move(row));
 }
 

@@ -116,7 +116,7 @@ private:
         std::unique_ptr<RtfTableItem> table = std::make_unique<RtfTableItem>();
         std::vector<RtfCellContent> rowCells;
         RtfCellContent cell;
-        bool cellHasContent = false;
+        qint64 cellCount = 0; // cells in the table's finished rows
     };
 
     void handleToken(const RtfToken &t);
@@ -165,7 +165,6 @@ private:
     void finishFieldInstruction(const QString &instr);
     void finishListLevelText();
 
-    RtfCellDef &currentCellDef();
     RtfBorder *currentBorder();
 
     QTextDocument *m_doc;
@@ -208,6 +207,7 @@ private:
     QHash<qint64, int> m_listGenerations;
     QHash<QString, int> m_listFormatIndex;
     int m_nextListInstance = 0;
+    QHash<qint64, int> m_pnInstances; // the current run of \pn paragraphs
     bool m_lastParaHadPn = false;
     QString m_pnTxtA, m_pnTxtB;
     std::vector<std::pair<QString, QString>> m_pnTexts;
@@ -242,7 +242,6 @@ private:
     bool m_shapePictureShown = false; // a shape's picture (\sn pib) was shown: skip its \shprslt
     bool m_havePendingPlaceholder = false;
     QTextImageFormat m_pendingPlaceholder;
-    int m_imageCounter = 0;
     int m_nextWidth = 0, m_nextHeight = 0;
 
     // Tables

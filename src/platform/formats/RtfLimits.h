@@ -25,7 +25,7 @@ public:
     // Tables: nesting levels (\itap), columns of one row, cells of one table.
     static constexpr int maxTableNesting = 16;
     static constexpr int maxTableColumns = 256;
-    static constexpr int maxTableCells = 500000;
+    static constexpr int maxTableCells = 200000;
     // Entries of the font, colour, style and list tables.
     static constexpr int maxTableEntries = 32768;
     // Length of a font name, a style name, a field instruction, a file name.
