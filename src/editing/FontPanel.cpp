@@ -5,6 +5,7 @@
 #include "platform/textview/TextView.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace {
 QPointer<QFontDialog>& dialog()
@@ -46,8 +47,12 @@ void FontPanel::orderFront(MainWindow* w)
         });
         dialog() = d;
     }
+    // The panel lists installed families: a stored name ("ヒラギノ明朝 ProN") shows as the
+    // family it is drawn with.
+    QFont current = CharacterFormatting::fontAtSelection(w->textView());
+    current.setFamilies(QStringList{QFontInfo(current).family()});
     settingUp() = true;
-    dialog()->setCurrentFont(CharacterFormatting::fontAtSelection(w->textView()));
+    dialog()->setCurrentFont(current);
     settingUp() = false;
     dialog()->show();
     dialog()->raise();

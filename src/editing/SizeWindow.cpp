@@ -28,14 +28,14 @@ SizeWindow::SizeWindow(MainWindow* window)
         auto* l = new QLabel(text, this);
         l->setFont(labelFont);
         l->setStyleSheet(u"color: #000000;"_s);
-        l->setGeometry(x, 30, 45, 33);
+        // 45 points wide, or as wide as this desktop's font needs for the whole caption.
+        l->setMinimumSize(45, 33);
+        l->adjustSize();
+        l->move(x, 30);
         return l;
     };
     Label1 = makeLabel(u"サイズ"_s, 37);
     Label2 = makeLabel(u"ポイント"_s, 199);
-    Label2->setMinimumWidth(45);
-    Label2->adjustSize();
-    Label2->move(199, 30);
 
     TextSize = new QLineEdit(u"14"_s, this);
     TextSize->setObjectName(u"TextSize"_s);
@@ -67,6 +67,11 @@ void SizeWindow::showSheet(MainWindow* w)
 {
     SizeWindow sheet(w);
     sheet.exec();
+    // Typing goes on in the document (and its menu commands apply to it) once the sheet is gone.
+    if (w) {
+        w->activateWindow();
+        w->textView()->setFocus();
+    }
 }
 
 bool SizeWindow::fieldAccepts(const QKeyEvent* e)

@@ -13,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -391,6 +392,7 @@ private slots:
 
     void fontPanelActsOnTheSelection()
     {
+        GlobalModule::sysFontName = u"ヒラギノ明朝 ProN"_s;
         MainWindow w;
         setText(w, u"abcd"_s, 16);
         w.textView()->setSelectedRange(1, 2);
@@ -398,6 +400,8 @@ private slots:
         QFontDialog* panel = FontPanel::panel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->currentFont().pointSizeF(), 16.0);
+        // A stored family that is not installed shows as the family the text is drawn with.
+        QCOMPARE(panel->currentFont().family(), QFontInfo(CharacterFormatting::fontAtSelection(w.textView())).family());
         QFont chosen(QFontDatabase::families().value(0), 30);
         chosen.setItalic(true);
         panel->setCurrentFont(chosen);

@@ -224,6 +224,9 @@ private slots:
         });
         QVERIFY(CharacterFormatting::TextSize_Action(&w, 14));
         QVERIFY(sawFresh);
+        // The document window takes the keys again.
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QCOMPARE(QApplication::focusWidget(), w.textView());
         QCOMPARE(sizeAt(w, 1), 48.0);
         QVERIFY(!w.findChild<SizeWindow*>());
         for (int i = 0; i <= 14; ++i)
