@@ -522,6 +522,11 @@ void TestRtfReader::lists()
     QCOMPARE(one.textList()->format().style(), QTextListFormat::ListDecimal);
     QCOMPARE(one.textList()->format().numberSuffix(), QStringLiteral("."));
     QCOMPARE(one.textList()->format().indent(), 1);
+    // The list's indent holds the number; the paragraph's own \li and \fi are kept.
+    QCOMPARE(one.blockFormat().intProperty(RtfProperty::ListLeftIndent), 720);
+    QCOMPARE(one.blockFormat().intProperty(RtfProperty::ListFirstIndent), -360);
+    QCOMPARE(one.blockFormat().leftMargin(), 720 / 15.0 - doc->indentWidth());
+    QCOMPARE(one.blockFormat().textIndent(), 0.0);
     QCOMPARE(oneA.textList()->format().style(), QTextListFormat::ListLowerAlpha);
     QCOMPARE(oneA.textList()->format().numberSuffix(), QStringLiteral(")"));
     QCOMPARE(oneA.textList()->format().indent(), 2);

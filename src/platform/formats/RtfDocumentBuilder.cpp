@@ -1559,12 +1559,21 @@ int RtfDocumentBuilder::blockFormatFor(const ParaState &p)
         break;
     default: f.setAlignment(Qt::AlignLeft); break;
     }
-    if (p.li)
-        f.setLeftMargin(p.li / 15.0);
+    if (p.listIndent > 0) {
+        // Qt puts the number in the list's own indent; what remains of \li is the margin.
+        f.setProperty(RtfProperty::ListLeftIndent, p.li);
+        f.setProperty(RtfProperty::ListFirstIndent, p.fi);
+        const double margin = p.li / 15.0 - p.listIndent * m_doc->indentWidth();
+        if (margin > 0)
+            f.setLeftMargin(margin);
+    } else {
+        if (p.li)
+            f.setLeftMargin(p.li / 15.0);
+        if (p.fi)
+            f.setTextIndent(p.fi / 15.0);
+    }
     if (p.ri)
         f.setRightMargin(p.ri / 15.0);
-    if (p.fi)
-        f.setTextIndent(p.fi / 15.0);
     if (p.sb)
         f.setTopMargin(p.sb / 15.0);
     if (p.sa)
@@ -1816,6 +1825,8 @@ void RtfDocumentBuilder::endParagraph(ParEnd how)
     p.pnStart = 1;
     p.ls = p.ilvl = 0;
     p.intbl = p.itap = 0;
+    if (item->listFormat >= 0)
+        p.listIndent = m_formats.listFormats[size_t(item->listFormat)].indent();
     item->blockFormat = blockFormatFor(p);
     item->blockCharFormat = formatIndex(false);
 

@@ -42,6 +42,7 @@ public:
         int32_t keep = 0, keepn = 0, pagebb = 0, intbl = 0, itap = 1, style = -1;
         int32_t ls = 0, ilvl = 0, pnKind = 0, pnLevel = 0, pnStart = 1, pnText = -1, pnBullet = 0;
         int32_t tabs = -1, shading = -1, rtl = 0, outlineLevel = -1, pageBreakBefore = 0;
+        int32_t listIndent = 0; // set when the paragraph is a list item: its list's indent level
         bool operator==(const ParaState &) const = default;
     };
 

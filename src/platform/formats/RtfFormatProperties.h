@@ -25,6 +25,10 @@ enum : int {
     StyleName = Base + 22,        // QString: name of the paragraph style (\sN)
     // List
     ListStart = Base + 30,        // int: \levelstartat / \pnstart when not 1
+    // A list paragraph's own \li and \fi (twips). Qt indents list items by the list's
+    // indent itself, so the block's margins hold what is left of \li after that.
+    ListLeftIndent = Base + 31,   // int
+    ListFirstIndent = Base + 32,  // int
     // Pictures Qt cannot show (WMF, EMF, PICT, DIB): kept to be written back
     PictureKind = Base + 40,      // QString: "emfblip", "wmetafile8", "macpict", "dibitmap0"...
     PictureData = Base + 41,      // QByteArray: the picture's bytes

@@ -88,7 +88,7 @@ private:
     void writeFrame(QTextFrame *frame, int depth);
     void writeTable(QTextTable *table, int depth);
     void writeBlock(const QTextBlock &block, int depth, const char *terminator, bool cellStart = false);
-    void writeParagraphProps(const QTextBlockFormat &bf);
+    void writeParagraphProps(const QTextBlockFormat &bf, int listIndent);
     void writeCharProps(const QTextCharFormat &f, QByteArray &out);
     void writeText(QStringView s, QByteArray &out);
     void writeImage(const QTextImageFormat &f, QByteArray &out);
@@ -334,7 +334,7 @@ void Writer::writeCharProps(const QTextCharFormat &f, QByteArray &out)
     out.append(' ');
 }
 
-void Writer::writeParagraphProps(const QTextBlockFormat &bf)
+void Writer::writeParagraphProps(const QTextBlockFormat &bf, int listIndent)
 {
     QByteArray &out = m_body;
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -348,12 +348,24 @@ void Writer::writeParagraphProps(const QTextBlockFormat &bf)
         word(out, "qj");
     else
         word(out, "ql");
-    if (bf.hasProperty(QTextFormat::BlockLeftMargin) && twips(bf.leftMargin()))
-        word(out, "li", twips(bf.leftMargin()));
+    if (listIndent > 0) {
+        // A list item: Qt's list indent plus the block's margin make \li; the number hangs in \fi.
+        const int li = bf.hasProperty(RtfProperty::ListLeftIndent)
+            ? bf.intProperty(RtfProperty::ListLeftIndent)
+            : twips(bf.leftMargin() + listIndent * m_doc->indentWidth());
+        const int fi = bf.hasProperty(RtfProperty::ListFirstIndent) ? bf.intProperty(RtfProperty::ListFirstIndent) : -360;
+        if (fi)
+            word(out, "fi", fi);
+        if (li)
+            word(out, "li", li);
+    } else {
+        if (bf.hasProperty(QTextFormat::BlockLeftMargin) && twips(bf.leftMargin()))
+            word(out, "li", twips(bf.leftMargin()));
+        if (bf.hasProperty(QTextFormat::TextIndent) && twips(bf.textIndent()))
+            word(out, "fi", twips(bf.textIndent()));
+    }
     if (bf.hasProperty(QTextFormat::BlockRightMargin) && twips(bf.rightMargin()))
         word(out, "ri", twips(bf.rightMargin()));
-    if (bf.hasProperty(QTextFormat::TextIndent) && twips(bf.textIndent()))
-        word(out, "fi", twips(bf.textIndent()));
     if (bf.hasProperty(QTextFormat::BlockTopMargin) && twips(bf.topMargin()))
         word(out, "sb", twips(bf.topMargin()));
     if (bf.hasProperty(QTextFormat::BlockBottomMargin) && twips(bf.bottomMargin()))
@@ -521,7 +533,7 @@ void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminat
     }
     if (heading > 0)
         word(out, "outlinelevel", heading - 1);
-    writeParagraphProps(bf);
+    writeParagraphProps(bf, block.textList() ? std::max(1, block.textList()->format().indent()) : 0);
     // A cell's first block shares its mark format with the cell (Qt keeps both in one place).
     if (!cellStart)
         writeCharProps(block.charFormat(), out);
