@@ -250,6 +250,20 @@ bool App::FileOpen_Action()
     return true;
 }
 
+void App::openRequested(const QStringList& paths)
+{
+    if (m_quitting)
+        return;
+    if (paths.isEmpty())
+        FileNew_Action();
+    for (const QString& p : paths)
+        Event_OpenDocument(p);
+    if (MainWindow* w = frontWindow()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
 bool App::requestQuit()
 {
     if (m_quitting)

@@ -33,6 +33,9 @@ public:
     bool FileNew_Action();
     bool FileOpen_Action();
 
+    // Another launch of the program asked for these files, or for a new window.
+    void openRequested(const QStringList& paths);
+
     // Quits after every changed window has had its say; false when the user cancelled.
     bool requestQuit();
     bool isQuitting() const { return m_quitting; }

@@ -38,17 +38,22 @@ void Startup::registerApplicationHandlers(App& app)
     ToolCommands::registerOperations();
 }
 
+QStringList Startup::fileArguments(const QStringList& args)
+{
+    QStringList paths;
+    for (const QString& f : args)
+        if (!f.startsWith(QLatin1Char('-')))
+            paths << QFileInfo(f).absoluteFilePath();
+    return paths;
+}
+
 void Startup::begin(App& app, const QStringList& files)
 {
     FileTypes1::Initialize();
     MainMenuBar::instance();
     registerApplicationHandlers(app);
 
-    QStringList paths;
-    for (const QString& f : files)
-        if (!f.startsWith(QLatin1Char('-')))
-            paths << QFileInfo(f).absoluteFilePath();
-
+    const QStringList paths = files;
     QTimer::singleShot(0, &app, [&app, paths] {
         app.Event_Open();
         if (paths.isEmpty())

@@ -68,7 +68,6 @@ MainWindow::MainWindow(QWidget* parent)
     column->addWidget(strip);
 
     MainTextArea = new class MainTextArea(central);
-    MainTextArea->setAccessibleName(u"本文"_s);
     column->addWidget(MainTextArea, 1);
     setCentralWidget(central);
 

@@ -35,11 +35,19 @@ def walk(node, depth=0):
         return
 
 
-def find(name):
+def has_text(node):
+    try:
+        node.queryText()
+        return True
+    except NotImplementedError:
+        return False
+
+
+def find(name, want_text=False):
     for _ in range(50):
         for n in walk(find_app()):
             try:
-                if n.name == name:
+                if n.name == name and (not want_text or has_text(n)):
                     return n
             except Exception:
                 pass
@@ -49,7 +57,7 @@ def find(name):
 
 def main():
     verb, name = sys.argv[1], sys.argv[2]
-    node = find(name)
+    node = find(name, want_text=(verb == "text"))
     if verb == "has":
         sys.exit(0 if node else 1)
     if node is None:

@@ -29,6 +29,13 @@ sleep 0.3
 kill -0 "$APID" 2>/dev/null || fail "closing the last window quit the program"
 [ -e "$HOME/.local/share/Inkwrite/Inkwrite2.json" ] && fail "preferences written before quit"
 
+# With no window left, launching the program again opens a window in the running editor.
+timeout 10 "$APP" >/dev/null 2>&1 || fail "the second launch did not hand over and end"
+again=$(wait_window "名称未設定0" 10) || fail "the second launch opened no window"
+focus "$again"
+xdotool key ctrl+w
+wait_gone "名称未設定0" 5 || fail "the unchanged window did not close"
+
 # Quit the way the desktop asks a program to end.
 kill -TERM "$APID"
 for _ in $(seq 50); do kill -0 "$APID" 2>/dev/null || break; sleep 0.1; done
