@@ -203,6 +203,18 @@ private slots:
         QCOMPARE(a.ClipBordTimer->interval(), 1000);
     }
 
+    void clickBelowTheTextPutsTheCaretAtItsEnd()
+    {
+        MainWindow w;
+        w.resize(600, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.textView()->setPlainText(u"一行目\n二行目"_s);
+        w.textView()->setSelectedRange(0, 0);
+        QTest::mouseClick(w.textView()->viewport(), Qt::LeftButton, {}, QPoint(200, 400));
+        QCOMPARE(w.textView()->textCursor().position(), 7);
+    }
+
     void titleGoesToWindowAndLabel()
     {
         MainWindow w;

@@ -211,6 +211,16 @@ void TextView::inputMethodEvent(QInputMethodEvent* e)
 
 void TextView::mousePressEvent(QMouseEvent* e)
 {
+    if (e->button() == Qt::LeftButton && !itemAt(e->position().toPoint())) {
+        // A click in the empty space below the text puts the caret at its end.
+        setFocus();
+        m_scene->setFocusItem(m_item);
+        QTextCursor c = textCursor();
+        c.movePosition(QTextCursor::End, e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                           : QTextCursor::MoveAnchor);
+        setTextCursor(c);
+        return;
+    }
     QGraphicsView::mousePressEvent(e);
     if (!m_scene->focusItem())
         m_scene->setFocusItem(m_item);
