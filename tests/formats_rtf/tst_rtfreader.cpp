@@ -94,6 +94,7 @@ private slots:
     void lists();
     void oldStyleLists();
     void libreOfficeFixture();
+    void libreOfficeWrittenBack();
     void wordFixture();
     void textEditFixture();
     void pictures();
@@ -611,6 +612,40 @@ void TestRtfReader::libreOfficeFixture()
     QVERIFY(link.isAnchor());
     QCOMPARE(link.anchorHref(), QStringLiteral("https://www.example.jp/"));
     QVERIFY(!QTextCursor(blockWith(*doc, "例のサイト")).currentTable());
+}
+
+void TestRtfReader::libreOfficeWrittenBack()
+{
+    // libreoffice-written-ja.rtf is libreoffice-ja.rtf read by us, written by us, read by
+    // LibreOffice 7.4 and written by it: the same document must come back.
+    auto ours = readAll(RtfTest::fixture("libreoffice-ja.rtf"));
+    auto lo = readAll(RtfTest::fixture("libreoffice-written-ja.rtf"));
+    QCOMPARE(blockTexts(*lo), blockTexts(*ours));
+    for (const char *t : { "吾輩", "何でも", "薄暗い", "ニャー", "記憶", "ABC", "注", "例のサイト", "nested" }) {
+        const QString s = QString::fromUtf8(t);
+        const QTextCharFormat a = formatOf(*ours, s), b = formatOf(*lo, s);
+        QCOMPARE(b.fontWeight(), a.fontWeight());
+        QCOMPARE(b.fontItalic(), a.fontItalic());
+        QCOMPARE(b.fontPointSize(), a.fontPointSize());
+        QCOMPARE(b.fontFamilies().toStringList(), a.fontFamilies().toStringList());
+        QCOMPARE(b.foreground().color(), a.foreground().color());
+        QCOMPARE(b.verticalAlignment(), a.verticalAlignment());
+        QCOMPARE(b.anchorHref(), a.anchorHref());
+    }
+    for (const char *t : { "箇条書き", "nested", "numbered" }) {
+        const QTextBlock a = blockWith(*ours, QString::fromUtf8(t)), b = blockWith(*lo, QString::fromUtf8(t));
+        QVERIFY(b.textList());
+        QCOMPARE(b.textList()->format().style(), a.textList()->format().style());
+        QCOMPARE(b.textList()->format().indent(), a.textList()->format().indent());
+    }
+    QCOMPARE(blockWith(*lo, "numbered").textList()->format().intProperty(RtfProperty::ListStart), 3);
+    QTextTable *t = QTextCursor(blockWith(*lo, "B2")).currentTable();
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 2);
+    QCOMPARE(t->columns(), 2);
+    QCOMPARE(t->cellAt(0, 0).format().background().color(), QColor(192, 0, 0));
+    QCOMPARE(blockWith(*lo, "何でも").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    QCOMPARE(lo->begin().blockFormat().headingLevel(), 1);
 }
 
 void TestRtfReader::wordFixture()

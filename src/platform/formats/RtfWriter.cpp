@@ -235,10 +235,19 @@ void Writer::writeText(QStringView s, QByteArray &out)
 void Writer::writeCharProps(const QTextCharFormat &f, QByteArray &out)
 {
     const QString fam = family(f);
-    if (!fam.isEmpty())
-        word(out, "f", fontIndex(fam));
-    else
+    if (!fam.isEmpty()) {
+        const int fi = fontIndex(fam);
+        word(out, "f", fi);
+        // A Japanese font is also the run's East Asian font (\dbch\af), as Word and LibreOffice expect.
+        if (isJapaneseFontName(fam)) {
+            word(out, "dbch");
+            word(out, "af", fi);
+            word(out, "langfe", 1041);
+            word(out, "loch");
+        }
+    } else {
         m_runWithoutFont = true;
+    }
     const double pt = f.fontPointSize();
     if (pt > 0) {
         const double half = pt * 2.0;
