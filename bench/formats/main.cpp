@@ -1,9 +1,10 @@
 // bench/formats: the RTF engine on a 1,000,000-character Japanese document
 // written in LibreOffice's style. Prints figures; asserts nothing.
 //
-//   rtf_bench [--chars N] [--out DIR]
+//   rtf_bench [--chars N] [--out DIR] [--input FILE.rtf]
 //
-// It writes DIR/big.rtf (the generator), then times:
+// It writes DIR/big.rtf (the generator; or takes FILE.rtf, e.g. the same document
+// written back by LibreOffice), then times:
 //   - inkconv big.rtf -o big.txt (when build/bin/inkconv exists), with peak memory
 //   - our reader and writer in this process
 //   - unrtf and AbiWord on the same file, when they are installed
@@ -97,28 +98,42 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     int chars = 1000000;
     QString outDir = QDir::tempPath() + QStringLiteral("/inkwrite-bench-formats");
+    QString input;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == QLatin1String("--chars") && i + 1 < a.size())
             chars = a[++i].toInt();
         else if (a[i] == QLatin1String("--out") && i + 1 < a.size())
             outDir = a[++i];
+        else if (a[i] == QLatin1String("--input") && i + 1 < a.size())
+            input = a[++i];
     }
     QDir().mkpath(outDir);
     const QString big = outDir + QStringLiteral("/big.rtf");
 
     QElapsedTimer t;
     t.start();
-    const QByteArray rtf = RtfBenchGenerator::generate(chars);
-    {
+    QByteArray rtf;
+    if (input.isEmpty()) {
+        rtf = RtfBenchGenerator::generate(chars);
         QFile f(big);
         if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(big));
             return 1;
         }
+        std::printf("generated %s: %.1f MB, %d characters of text (%.2f s)\n", qPrintable(big), rtf.size() / 1e6, chars,
+                    t.nsecsElapsed() / 1e9);
+    } else {
+        QFile f(input);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(input));
+            return 1;
+        }
+        rtf = f.readAll();
+        QFile::remove(big);
+        QFile::copy(input, big);
+        std::printf("input %s: %.1f MB\n", qPrintable(input), rtf.size() / 1e6);
     }
-    std::printf("generated %s: %.1f MB, %d characters of text (%.2f s)\n", qPrintable(big), rtf.size() / 1e6, chars,
-                t.nsecsElapsed() / 1e9);
 
     // inkconv, the way scripts use the engine.
     const QString inkconv = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/inkconv");
