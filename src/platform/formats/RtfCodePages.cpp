@@ -1,5 +1,7 @@
 #include "RtfCodePages.h"
 
+#include <QList>
+
 RtfCodePages::RtfCodePages() = default;
 
 RtfCodePages::~RtfCodePages() = default;
@@ -97,8 +99,14 @@ QStringDecoder *RtfCodePages::decoderFor(int codePage)
     if (it != m_decoders.constEnd())
         return it.value();
     QStringDecoder *d = nullptr;
-    const QByteArray name = converterName(codePage);
-    if (!name.isEmpty()) {
+    QList<QByteArray> names{ converterName(codePage) };
+    if (codePage == 932)
+        names << "Shift_JIS" << "cp932"; // should Qt lack the Windows-31J name
+    else if (codePage == 936)
+        names << "GB18030" << "GB2312";
+    for (const QByteArray &name : std::as_const(names)) {
+        if (name.isEmpty() || d)
+            continue;
         auto owned = std::make_unique<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);
         if (owned->isValid()) {
             d = owned.get();

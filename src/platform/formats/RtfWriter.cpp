@@ -582,7 +582,7 @@ void Writer::writeBlock(const QTextBlock &block, int depth, const char *terminat
                 target = target.mid(1);
             }
             out.append('"');
-            writeText(target, out);
+            writeText(QString(target).replace(QLatin1Char('"'), QLatin1String("%22")), out);
             out.append("\"}{\\fldrslt ");
             inLink = true;
             pendingHref = href;
