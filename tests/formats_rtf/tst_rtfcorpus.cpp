@@ -121,7 +121,8 @@ void TestRtfCorpus::hostile_data()
     QTest::newRow("surrogates only") << (QByteArray("{\\rtf1\\uc0 ") + QByteArray("\\u-10179 ").repeated(1000) + "}");
     QTest::newRow("font ids") << QByteArray("{\\rtf1{\\fonttbl{\\f-2147483648 a;}{\\f2147483647\\fcharset-1\\cpg-1 b;}}\\f2147483647 x\\f-2147483648 y\\af-1\\dbch\\af2147483647 z}");
     QTest::newRow("colour ids") << QByteArray("{\\rtf1{\\colortbl;}\\cf2147483647\\cb-2147483648\\highlight-1\\ulc99\\ul x}");
-    QTest::newRow("style ids") << QByteArray("{\\rtf1{\\stylesheet{\\s-1\\sbasedon-1 a;}{\\s2147483647\\sbasedon2147483647 b;}}\\s-1 x\\s2147483647 y\\cs-5 z}");
+    QTest::newRow("style ids") << QByteArray("{\\rtf1{\\stylesheet{\\s-1\\sbasedon-1 a;}{\\s2147483647\\sbasedon2147483647 b;}}\\s-1 x\\s2147483647 y\\cs-5 z\\cs2147483647 w}");
+    QTest::newRow("character style ids") << QByteArray("{\\rtf1{\\stylesheet{\\*\\cs2147483647\\sbasedon2147483647 a;}{\\*\\cs-2147483648 b;}}\\cs2147483647 x\\ls-2147483648 y\\par}");
     QTest::newRow("list ids") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listid-1{\\listlevel\\levelnfc-5\\levelstartat-2147483648{\\leveltext\\'ff;}}}}{\\*\\listoverridetable{\\listoverride\\listid-1\\ls-1}}\\ls-1\\ilvl2147483647 x\\par}");
     QTest::newRow("many fonts") << (QByteArray("{\\rtf1{\\fonttbl") + QByteArray("{\\f1 a;}").repeated(50000) + "}x}");
     QTest::newRow("many styles") << (QByteArray("{\\rtf1{\\stylesheet") + QByteArray("{\\s1\\sbasedon1 a;}").repeated(20000) + "}\\s1 x}");

@@ -86,6 +86,8 @@ inline int hexNibble(char c)
 }
 
 inline int paramOr(const RtfToken &t, int dflt) { return t.hasParam ? t.param : dflt; }
+// Style numbers are small; bounding them keeps the character-style offset in range.
+inline int styleNumber(const RtfToken &t) { return std::clamp(t.hasParam ? t.param : 0, 0, 0xFFFF); }
 inline int toggleValue(const RtfToken &t) { return (!t.hasParam || t.param != 0) ? 1 : 0; }
 
 QImage placeholderImage(int w, int h)
@@ -584,10 +586,10 @@ void RtfDocumentBuilder::controlWord(const RtfToken &t)
         return;
     case RtfWord::Cs:
         if (m_g.dest == Dest::StyleSheet) {
-            m_styleBeingDefined = paramOr(t, 0) + 0x10000; // character styles apart from paragraph styles
+            m_styleBeingDefined = styleNumber(t) + 0x10000; // character styles apart from paragraph styles
             m_styleIsChar = true;
         } else if (m_g.dest == Dest::Body) {
-            auto it = m_styles.constFind(paramOr(t, 0) + 0x10000);
+            auto it = m_styles.constFind(styleNumber(t) + 0x10000);
             if (it != m_styles.constEnd()) {
                 flushBytes();
                 const int field = m_g.chr.field;
@@ -618,7 +620,7 @@ void RtfDocumentBuilder::controlWord(const RtfToken &t)
     }
     if (m_g.dest == Dest::StyleSheet) {
         if (e->id == RtfWord::SBasedOn) {
-            m_styleBasedOn = paramOr(t, -1);
+            m_styleBasedOn = t.hasParam ? styleNumber(t) : -1;
             return;
         }
         if (e->id != RtfWord::S && e->id != RtfWord::Cs && m_styleWords.size() < 512)
@@ -962,7 +964,7 @@ void RtfDocumentBuilder::charProperty(RtfWord id, const RtfToken &t)
     case RtfWord::CharScaleX: c.scale = std::clamp(paramOr(t, 100), 1, 4000); break;
     case RtfWord::S:
         if (m_g.dest == Dest::StyleSheet) {
-            m_styleBeingDefined = paramOr(t, 0);
+            m_styleBeingDefined = styleNumber(t);
             m_styleIsChar = false;
         }
         break;
@@ -1039,7 +1041,7 @@ bool RtfDocumentBuilder::paraProperty(RtfWord id, const RtfToken &t)
         if (m_g.dest == Dest::StyleSheet)
             return false; // the entry's own number: a character-property path sets it
         {
-            auto it = m_styles.constFind(paramOr(t, 0));
+            auto it = m_styles.constFind(styleNumber(t));
             if (it == m_styles.constEnd()) {
                 p.style = -1;
                 return true;
@@ -1052,7 +1054,7 @@ bool RtfDocumentBuilder::paraProperty(RtfWord id, const RtfToken &t)
                 p.ls = keep.ls;
                 p.ilvl = keep.ilvl;
             }
-            p.style = paramOr(t, 0);
+            p.style = styleNumber(t);
             if (!(m_g.chr == it->chr)) {
                 flushBytes();
                 const int field = m_g.chr.field;
@@ -1725,11 +1727,11 @@ void RtfDocumentBuilder::resolveList(RtfParagraphItem &item, const ParaState &p)
                 // A paragraph at one level restarts the levels below it.
                 auto &gens = m_listGenerations;
                 for (int l = level + 1; l < 9; ++l) {
-                    const qint64 k = (qint64(p.ls) << 8) | l;
+                    const qint64 k = qint64(quint64(quint32(p.ls)) << 8) | l;
                     gens[k] = gens.value(k) + 1;
                 }
-                const qint64 key = (qint64(p.ls) << 8) | level;
-                const qint64 inst = key | (qint64(gens.value(key)) << 40);
+                const qint64 key = qint64(quint64(quint32(p.ls)) << 8) | level;
+                const qint64 inst = qint64(quint64(key) | (quint64(quint32(gens.value(key))) << 40));
                 auto it = m_listInstances.constFind(inst);
                 int id;
                 if (it != m_listInstances.constEnd()) {
@@ -1766,7 +1768,7 @@ void RtfDocumentBuilder::resolveList(RtfParagraphItem &item, const ParaState &p)
         }
         const int level = std::max(1, p.pnLevel);
         const int fmt = listFormatIndex(style, level, prefix, suffix, p.pnStart);
-        const qint64 inst = (qint64(1) << 50) | (qint64(fmt) << 8) | level;
+        const qint64 inst = qint64((quint64(quint32(fmt)) << 8) | quint64(quint32(level)));
         if (!m_lastParaHadPn)
             m_pnInstances.clear(); // a run of \pn paragraphs is one list; a paragraph without one ends it
         auto it = m_pnInstances.constFind(inst);
