@@ -15,6 +15,10 @@
 #include "platform/desktop/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -296,4 +300,30 @@ bool MainWindow::event(QEvent* e)
         break;
     }
     return QMainWindow::event(e);
+}
+
+namespace {
+QString firstLocalFile(const QMimeData* mime)
+{
+    if (mime && mime->hasUrls())
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile())
+                return u.toLocalFile();
+    return {};
+}
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!firstLocalFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e)
+{
+    const QString path = firstLocalFile(e->mimeData());
+    if (path.isEmpty())
+        return;  // text, pictures and other data without a file are not the window's
+    e->acceptProposedAction();
+    DocumentCommands::Event_DropObject(this, path);
 }

@@ -94,6 +94,9 @@ signals:
     void countersDue(MainWindow* w);
 
 protected:
+    // Files dropped anywhere on the window (the text view forwards its own file drops).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
 

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -245,6 +247,35 @@ private slots:
         QVERIFY(!w->textChangFlag);
         QCOMPARE(w->textCount, 7);
         QCOMPARE(GlobalModule::RecentOpenTitle.value(0), u"report"_s);
+        delete w;
+    }
+
+    void filesDroppedOnTheWindowOrItsTextLoad()
+    {
+        writeFile(path(u"dropped.txt"_s), "一つ目");
+        writeFile(path(u"second.txt"_s), "二つ目");
+        MainWindow* w = windowWithText();
+        auto dropOn = [](QWidget* target, const QList<QUrl>& urls, const QString& text = QString()) {
+            QMimeData mime;
+            mime.setUrls(urls);
+            if (!text.isEmpty())
+                mime.setText(text);
+            // As a real drag arrives: it enters the widget, which becomes the drop target.
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
+        };
+        dropOn(w, {QUrl::fromLocalFile(path(u"dropped.txt"_s))});
+        QCOMPARE(w->title(), u"dropped"_s);
+        QCOMPARE(w->MainTextArea->text(), u"一つ目"_s);
+        // Onto the text itself: the first file of the drag, never its path as text.
+        dropOn(w->textView()->viewport(), {QUrl::fromLocalFile(path(u"second.txt"_s)), QUrl::fromLocalFile(path(u"dropped.txt"_s))});
+        QCOMPARE(w->title(), u"second"_s);
+        QCOMPARE(w->MainTextArea->text(), u"二つ目"_s);
+        // A drag without a file is not the window's business.
+        dropOn(w, {QUrl(u"https://example.org/"_s)});
+        QCOMPARE(w->title(), u"second"_s);
         delete w;
     }
 
