@@ -10,7 +10,7 @@ public:
     // Nesting of { } groups that keep their own state. Deeper groups are still
     // matched (so the text after them is read), but their content is skipped.
     static constexpr int maxGroupDepth = 300;
-    // Letters of one control word (the RTF specification allows 32).
+    // Letters of one control word (RTF 1.9 allows 32).
     static constexpr int maxControlWordLength = 32;
     // Characters of a numeric parameter, sign included ("-2147483648" is 11).
     static constexpr int maxParameterLength = 11;
