@@ -5,6 +5,7 @@
 #include "app/PreferencesFile.h"
 #include "editing/FontMenu.h"
 #include "document/FileLoading.h"
+#include "document/FileTitle.h"
 #include "document/FileTypes1.h"
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
@@ -104,9 +105,7 @@ QString App::untitledTitle(int openWindowCount)
 
 QString App::fileTitle(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
+    return FileTitle(path);
 }
 
 MainWindow* App::createDocumentWindow()

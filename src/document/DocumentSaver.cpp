@@ -2,6 +2,7 @@
 
 #include "app/GlobalModule.h"
 #include "document/DocumentWriters.h"
+#include "document/FileTitle.h"
 #include "document/FileTypes1.h"
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
@@ -22,11 +23,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fileTitle(const QString& path)
+// The save dialog as a sheet on the window, starting in the folder of the last file.
+Dialogs::FileChoice askSaveName(MainWindow* w, const QString& caption, const QString& suggestedName,
+                                const QStringList& filters)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
+    Dialogs::File f;
+    f.parent = w;
+    f.sheet = true;
+    f.save = true;
+    f.caption = caption;
+    f.folder = GlobalModule::initialFolderItem;
+    f.suggestedName = suggestedName;
+    f.filters = filters;
+    f.selectedFilter = filters.value(0);
+    return Dialogs::file(f);
 }
 
 void rememberFolder(const QString& path)
@@ -89,17 +99,10 @@ DocumentSaver::Result DocumentSaver::SaveFile(MainWindow* s)
     if (s->textView()->document()->isEmpty())
         return Result::NothingToSave;
 
-    Dialogs::File f;
-    f.parent = w;
-    f.sheet = true;
-    f.save = true;
-    f.caption = u"保存"_s;
-    f.folder = GlobalModule::initialFolderItem;
-    f.suggestedName = s->title();
-    f.filters = FileTypes1::nameFilters({&FileTypes1::RTFD(), &FileTypes1::Rtf(), &FileTypes1::Text(),
-                                         &FileTypes1::Html(), &FileTypes1::Xml(), &FileTypes1::Pdf()});
-    f.selectedFilter = f.filters.first();
-    const Dialogs::FileChoice choice = Dialogs::file(f);
+    const Dialogs::FileChoice choice = askSaveName(
+        w, u"保存"_s, s->title(),
+        FileTypes1::nameFilters({&FileTypes1::RTFD(), &FileTypes1::Rtf(), &FileTypes1::Text(), &FileTypes1::Html(),
+                                 &FileTypes1::Xml(), &FileTypes1::Pdf()}));
     if (choice.path.isEmpty())
         return Result::Cancelled;
 
@@ -120,7 +123,7 @@ DocumentSaver::Result DocumentSaver::SaveFile(MainWindow* s)
     }
 
     rememberFolder(path);
-    FileOpenRecentAdd(QDir::toNativeSeparators(path), fileTitle(path));
+    FileOpenRecentAdd(QDir::toNativeSeparators(path), FileTitle(path));
     s->textChangFlag = false;
     if (!s->isClosing())
         s->close();
@@ -129,15 +132,8 @@ DocumentSaver::Result DocumentSaver::SaveFile(MainWindow* s)
 
 DocumentSaver::Result DocumentSaver::SaveText(MainWindow* s)
 {
-    Dialogs::File f;
-    f.parent = s;
-    f.sheet = true;
-    f.save = true;
-    f.caption = u"簡易テキストで書き出す"_s;
-    f.folder = GlobalModule::initialFolderItem;
-    f.suggestedName = s->title() + u".txt"_s;
-    f.filters = FileTypes1::allNameFilters();
-    const Dialogs::FileChoice choice = Dialogs::file(f);
+    const Dialogs::FileChoice choice =
+        askSaveName(s, u"簡易テキストで書き出す"_s, s->title() + u".txt"_s, FileTypes1::allNameFilters());
     if (choice.path.isEmpty())
         return Result::Cancelled;
     rememberFolder(choice.path);
@@ -151,15 +147,8 @@ DocumentSaver::Result DocumentSaver::SaveText(MainWindow* s)
 
 DocumentSaver::Result DocumentSaver::SavePDF(MainWindow* s)
 {
-    Dialogs::File f;
-    f.parent = s;
-    f.sheet = true;
-    f.save = true;
-    f.caption = u"PDFとして書き出す"_s;
-    f.folder = GlobalModule::initialFolderItem;
-    f.suggestedName = s->title();
-    f.filters = FileTypes1::nameFilters({&FileTypes1::Pdf()});
-    const Dialogs::FileChoice choice = Dialogs::file(f);
+    const Dialogs::FileChoice choice =
+        askSaveName(s, u"PDFとして書き出す"_s, s->title(), FileTypes1::nameFilters({&FileTypes1::Pdf()}));
     if (choice.path.isEmpty())
         return Result::Cancelled;
     rememberFolder(choice.path);
