@@ -11,30 +11,32 @@ XPID=""
 APID=""
 
 start_x() {
-  exec 7<> "$WORK/displayfd"
-  Xvfb -displayfd 7 -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XPID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/displayfd" ] && break
-    sleep 0.1
+  # A display number of our own, well away from :0 and any desktop the machine has.
+  local n
+  for n in $(seq 140 399); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
   done
-  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XPID=$!
+  export DISPLAY=":$n"
   export QT_QPA_PLATFORM=xcb
   for _ in $(seq 100); do
+    kill -0 "$XPID" 2>/dev/null || break
     xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  fail "the X server did not start"
+  cat "$WORK/xvfb.log" >&2
+  fail "the X server did not start on $DISPLAY"
 }
 
 stop_x() {
   [ -n "$APID" ] && kill -9 "$APID" 2>/dev/null || true
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; } || true
   rm -rf "$WORK"
 }
 trap stop_x EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -n "${E2E_KEEP:-}" ] && cp -r "$WORK" "$E2E_KEEP/e2e-fail" 2>/dev/null; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -n "$XPID" ] && ! kill -0 "$XPID" 2>/dev/null && { echo "(the X server had ended)" >&2; cat "$WORK/xvfb.log" >&2; }; [ -n "${E2E_KEEP:-}" ] && cp -r "$WORK" "$E2E_KEEP/e2e-fail" 2>/dev/null; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
 
 # wait_window NAME [TIMEOUT_S] -> prints the window id of a visible window with that exact name
 wait_window() {
