@@ -16,7 +16,9 @@ start_x() {
   for n in $(seq 140 399); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
   done
-  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: otherwise the server resets when the readiness probe disconnects, and a client
+  # connecting in that moment is turned away.
+  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
   export DISPLAY=":$n"
   export QT_QPA_PLATFORM=xcb
