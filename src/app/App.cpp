@@ -103,11 +103,6 @@ QString App::untitledTitle(int openWindowCount)
     return u"名称未設定"_s + QString::number(openWindowCount - 1);
 }
 
-QString App::fileTitle(const QString& path)
-{
-    return FileTitle(path);
-}
-
 MainWindow* App::createDocumentWindow()
 {
     auto* w = new MainWindow;
@@ -176,12 +171,12 @@ void App::loadIntoWindow(MainWindow* w, const QString& path)
     w->currentDocument = path;
     GlobalModule::filepath = QDir::toNativeSeparators(path);
     GlobalModule::initialFolderItem = QFileInfo(path).absolutePath();
-    w->setTitle(fileTitle(path));
+    w->setTitle(FileTitle(path));
 }
 
 void App::finishOpening(MainWindow* w, const QString& path)
 {
-    FileOpenRecentAdd(QDir::toNativeSeparators(path), fileTitle(path));
+    FileOpenRecentAdd(QDir::toNativeSeparators(path), FileTitle(path));
     w->MainTextArea->setFocus();
     w->textChangFlag = false;
     w->textCount = w->textView()->characterCount();
@@ -191,7 +186,7 @@ void App::finishOpening(MainWindow* w, const QString& path)
 void App::openIntoNewWindow(const QString& path)
 {
     MainWindow* w = createDocumentWindow();
-    w->setTitle(fileTitle(path));
+    w->setTitle(FileTitle(path));
     w->show();
     loadIntoWindow(w, path);
     w->itemIndex = WindowMenuAdd(w->title(), w);
@@ -218,7 +213,7 @@ void App::Event_OpenDocument(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QString title = fileTitle(path);
+    const QString title = FileTitle(path);
     for (MainWindow* w : windows())
         if (w->title().compare(title, Qt::CaseInsensitive) == 0)
             return;  // already open

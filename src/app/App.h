@@ -46,7 +46,6 @@ public:
     // A new document window, registered and shown.
     MainWindow* createDocumentWindow();
     static QString untitledTitle(int openWindowCount);
-    static QString fileTitle(const QString& path);
     void openIntoNewWindow(const QString& path);
     void loadIntoWindow(MainWindow* w, const QString& path);
     // The bookkeeping after a file is opened into a window: recent files, focus, counts.

@@ -1,12 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
-#include "app/GlobalModule.h"
 #include "app/ToolCommands.h"
 #include "document/FileTypes1.h"
 #include "menus/MainMenuBar.h"
 #include "menus/MenuDispatcher.h"
-#include "menus/MenuRules.h"
 #include "menus/QuitMenuItem.h"
 #include "menus/RecentFilesMenu.h"
 #include "menus/RecentMenuItem.h"
@@ -32,7 +30,6 @@ void Startup::registerApplicationHandlers(App& app)
     add("OpenRecentClear", [](int) { FileOpenRecentClear(); return true; });
     add("VoiceOverUtility", [](int) { return ToolCommands::VoiceOverUtility_Action(); });
     add("Acssebility", [](int) { return ToolCommands::Acssebility_Action(); });
-    d->setAppRules([] { MenuRules::applyApplicationRules(GlobalModule::selectVoice); });
     QuitMenuItem::setQuitSequence([&app] { app.requestQuit(); });
     RecentMenuItem::setOpener([&app](const QString& path) { return app.openFromRecent(path); });
     ToolCommands::registerOperations();

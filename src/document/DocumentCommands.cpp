@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/GlobalModule.h"
 #include "document/FileLoading.h"
+#include "document/FileTitle.h"
 #include "document/FileTypes1.h"
 #include "document/MainTextArea.h"
 #include "document/MainWindow.h"
@@ -35,7 +36,7 @@ void DocumentCommands::Event_DropObject(MainWindow* w, const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QString title = App::fileTitle(path);
+    const QString title = FileTitle(path);
     w->setTitle(title);
     QString why;
     if (!ReadRTFDFromFile(w->textView(), path, &why))
@@ -77,16 +78,9 @@ bool DocumentCommands::FileReturn_Action(MainWindow* w)
 {
     if (!w->textChangFlag)
         return true;
-    Dialogs::Message m;
-    m.parent = w;
-    m.sheet = true;
-    m.icon = QMessageBox::Warning;
-    m.text = u"変更したファイルを元に戻しますか？"_s;
-    m.informativeText = u"この操作は取り消せません。 "_s;
-    m.actionButton = u"復帰"_s;
-    m.alternateButton = u"復帰しない"_s;
+    Dialogs::Message m = Dialogs::caution(w, u"変更したファイルを元に戻しますか？"_s, u"この操作は取り消せません。 "_s,
+                                          u"復帰"_s, u"復帰しない"_s);
     m.alternateIsDefault = true;
-    m.cancelButton = true;
     if (Dialogs::message(m) != Dialogs::Answer::Action || w->currentDocument.isEmpty())
         return true;
     QString why;

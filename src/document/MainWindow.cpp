@@ -185,15 +185,9 @@ bool MainWindow::Event_CancelClose(bool)
 {
     if (!textChangFlag)
         return false;
-    Dialogs::Message m;
-    m.parent = this;
-    m.sheet = true;
-    m.icon = QMessageBox::Warning;
-    m.text = u"アプリを閉じる前に、変更した書類を保存しますか？"_s;
-    m.informativeText = u"保存しない場合は、変更した部分は破棄されます。 "_s;
-    m.actionButton = u"保存"_s;
-    m.alternateButton = u"保存しない"_s;
-    m.cancelButton = true;
+    const Dialogs::Message m = Dialogs::caution(this, u"アプリを閉じる前に、変更した書類を保存しますか？"_s,
+                                                u"保存しない場合は、変更した部分は破棄されます。 "_s, u"保存"_s,
+                                                u"保存しない"_s);
     switch (Dialogs::message(m)) {
     case Dialogs::Answer::Action:
         // A cancelled or failed save keeps the window and its text.

@@ -9,6 +9,21 @@ namespace {
 Dialogs::Responder* g_responder = nullptr;
 }
 
+Dialogs::Message Dialogs::caution(QWidget* window, const QString& text, const QString& informative,
+                                  const QString& action, const QString& alternate)
+{
+    Message m;
+    m.parent = window;
+    m.sheet = true;
+    m.icon = QMessageBox::Warning;
+    m.text = text;
+    m.informativeText = informative;
+    m.actionButton = action;
+    m.alternateButton = alternate;
+    m.cancelButton = true;
+    return m;
+}
+
 void Dialogs::setResponder(Responder* r) { g_responder = r; }
 Dialogs::Responder* Dialogs::responder() { return g_responder; }
 

@@ -14,6 +14,11 @@ class Dialogs {
 public:
     enum class Answer { Action, Alternate, Cancel };
 
+    struct Message;
+    // A question as a sheet on a window: caution icon, action, alternate and cancel buttons.
+    static Message caution(QWidget* window, const QString& text, const QString& informative,
+                           const QString& action, const QString& alternate);
+
     struct Message {
         QWidget* parent = nullptr;      // non-null and sheet: window-modal on that window
         bool sheet = false;
